@@ -1,3 +1,10 @@
+import logo from "./pwa/orbilo-192.png";
+
 export function App() {
-  return <main className="brand">Orbilo</main>;
+  return (
+    <main className="brand">
+      <img src={logo} alt="" />
+      <span>Orbilo</span>
+    </main>
+  );
 }
