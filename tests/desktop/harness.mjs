@@ -76,13 +76,18 @@ async function waitForHttp(url, child) {
   throw new Error(`no answer from ${url}`);
 }
 
-// WebKitWebDriver launches the host itself, so a small wrapper records its exit status.
+// WebKitWebDriver launches the host itself, so a small wrapper records when the host
+// started (in ms since the epoch) and its exit status.
 function writeLauncher(dir, binary) {
   const launcher = join(dir, "launch.sh");
   const statusFile = join(dir, "exit-status");
-  writeFileSync(launcher, `#!/bin/sh\n"${binary}"\necho $? > "${statusFile}.tmp" && mv "${statusFile}.tmp" "${statusFile}"\n`);
+  const startFile = join(dir, "start-ns");
+  writeFileSync(
+    launcher,
+    `#!/bin/sh\ndate +%s%N > "${startFile}"\n"${binary}"\necho $? > "${statusFile}.tmp" && mv "${statusFile}.tmp" "${statusFile}"\n`,
+  );
   chmodSync(launcher, 0o755);
-  return { launcher, statusFile };
+  return { launcher, statusFile, startFile };
 }
 
 export async function startDriver(env) {
@@ -100,18 +105,19 @@ export async function startDriver(env) {
 }
 
 export class Session {
-  constructor(base, id, statusFile) {
+  constructor(base, id, { statusFile, startFile }) {
     this.base = base;
     this.id = id;
     this.statusFile = statusFile;
+    this.startFile = startFile;
   }
 
   static async start(driver, sandbox, binary = automationBinary) {
-    const { launcher, statusFile } = writeLauncher(sandbox.root, binary);
+    const { launcher, ...files } = writeLauncher(sandbox.root, binary);
     const answer = await request(driver.base, "POST", "/session", {
       capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: launcher, args: [] } } },
     });
-    return new Session(driver.base, answer.sessionId, statusFile);
+    return new Session(driver.base, answer.sessionId, files);
   }
 
   command(method, path, body) {
@@ -124,6 +130,11 @@ export class Session {
 
   executeAsync(script, ...args) {
     return this.command("POST", "/execute/async", { script, args });
+  }
+
+  // When the host process was started, in ms since the epoch.
+  startedAt() {
+    return Number(BigInt(readFileSync(this.startFile, "utf8").trim()) / 1000n) / 1000;
   }
 
   title() {

@@ -91,6 +91,7 @@ std::string requested_path(std::string_view url) {
 
 std::string to_key(std::string_view path) {
   std::string key;
+  key.reserve(path.size() + 1);
   std::size_t start = 0;
   while (start <= path.size()) {
     const auto end = path.find_first_of("/\\", start);
@@ -105,9 +106,17 @@ std::string to_key(std::string_view path) {
   return key.empty() ? "/" : key;
 }
 
-std::array<std::string, 4> candidate_keys(std::string_view path) {
-  const std::string p(path);
-  return {to_key(p), to_key(p + ".html"), to_key(p + "/index.html"), to_key("index.html")};
+std::string candidate_key(std::string_view path, int index) {
+  constexpr std::string_view suffixes[] = {"", ".html", "/index.html"};
+  if (index >= 3) return "/index.html";
+  std::string candidate;
+  candidate.reserve(path.size() + suffixes[index].size());
+  candidate.append(path).append(suffixes[index]);
+  return to_key(candidate);
+}
+
+std::array<std::string, candidate_count> candidate_keys(std::string_view path) {
+  return {candidate_key(path, 0), candidate_key(path, 1), candidate_key(path, 2), candidate_key(path, 3)};
 }
 
 }  // namespace orbilo::assets

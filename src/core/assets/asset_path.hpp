@@ -18,7 +18,12 @@ std::string requested_path(std::string_view url);
 // ".." stays a segment of its own, so it never names a key.
 std::string to_key(std::string_view path);
 
-// The keys tried for a requested path, in order.
-std::array<std::string, 4> candidate_keys(std::string_view path);
+inline constexpr int candidate_count = 4;
+
+// The key of candidate `index` (0 to 3) for a requested path: the path, the path + ".html",
+// the path + "/index.html", then the entry document.
+std::string candidate_key(std::string_view path, int index);
+
+std::array<std::string, candidate_count> candidate_keys(std::string_view path);
 
 }  // namespace orbilo::assets

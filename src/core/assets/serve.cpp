@@ -10,7 +10,9 @@ namespace orbilo::assets {
 response serve(const asset_table& table, std::string_view url, const serve_options& options) {
   const std::string path = requested_path(url);
   response out;
-  for (auto& key : candidate_keys(path)) {
+  // Later candidates are only built when the earlier ones missed: most requests hit the first.
+  for (int i = 0; i < candidate_count; ++i) {
+    std::string key = candidate_key(path, i);
     const asset_entry* entry = table.find(key);
     if (!entry) continue;
     // Each request decodes its own copy: nothing decompressed is kept between requests.
