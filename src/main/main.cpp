@@ -9,6 +9,7 @@
 #include "core/assets/asset_table.hpp"
 #include "core/bridge/commands.hpp"
 #include "core/shell/window_shell.hpp"
+#include "main/credential_runner.hpp"
 
 namespace {
 
@@ -37,7 +38,7 @@ int main() {
     return startup_failure;
   }
 
-  orbilo::bridge::command_table commands;
+  const orbilo::bridge::command_table commands(orbilo::make_credential_runner());
   if (auto error = orbilo::shell::run(*context, [&](std::string_view name, std::string_view args) {
         return commands.dispatch(name, args);
       })) {
