@@ -46,14 +46,13 @@ describe("DescriptionEditor", () => {
   });
 
   it.each([
-    ["sanitised HTML", { description: "x", description_html: '<b>x</b><script>alert(1)</script><img src=x>' }, "<b>x</b>"],
-    ["a plain description literally", { description: "<b>word</b>\n\nend", description_html: null }, "&lt;b&gt;word&lt;/b&gt;"],
-    ["a plain description when the HTML is empty", { description: "a & b", description_html: "" }, "a &amp; b"],
-  ])("loads %s", (_case, task, fragment) => {
+    ["sanitised HTML", { description: "x", description_html: "<b>x</b><script>alert(1)</script><img src=x>" }, "<b>x</b>", "script, img"],
+    ["a plain description literally", { description: "<b>word</b>\n\nend", description_html: null }, "&lt;b&gt;word&lt;/b&gt;", "b"],
+    ["a plain description when the HTML is empty", { description: "a & b", description_html: "" }, "a &amp; b", "br"],
+  ])("loads %s", (_case, task, shown, absent) => {
     const { area } = renderEditor(task);
-    expect(area.innerHTML).toContain(fragment);
-    expect(area.querySelector("script, img")).toBeNull();
-    if (task.description.startsWith("<b>")) expect(area.querySelector("b")).toBeNull();
+    expect(area.innerHTML).toContain(shown);
+    expect(area.querySelector(absent)).toBeNull();
   });
 
   it("loads the content once, whatever the working copy does later", () => {

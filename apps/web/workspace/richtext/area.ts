@@ -39,6 +39,8 @@ export function createDescriptionEditor(area: HTMLElement): Squire {
     blockTag: "DIV",
     addLinks: false,
     sanitizeToDOMFragment: (html) => sanitizeDescriptionToFragment(html),
+    // The client logs nothing; an edit that fails inside the editor simply does not happen.
+    didError: () => {},
   });
   // Subscript and superscript have shortcuts but no place in a description.
   for (const key of ["Ctrl-Shift-5", "Ctrl-Shift-6", "Meta-Shift-5", "Meta-Shift-6"]) {
