@@ -159,6 +159,24 @@ describe("the description editor in a browser", { timeout: 30_000 }, () => {
     await page.close();
   });
 
+  it("refuses text and HTML dropped onto the editing area", async () => {
+    const page = await harness.open({ description: "keep" });
+    const before = await areaHtml(page);
+    const box = await area(page).boundingBox();
+    const data = await page.evaluateHandle(() => {
+      const transfer = new DataTransfer();
+      transfer.setData("text/plain", "dropped");
+      transfer.setData("text/html", "<b>dropped</b>");
+      return transfer;
+    });
+    const at = { clientX: (box?.x ?? 0) + 5, clientY: (box?.y ?? 0) + 5, dataTransfer: data };
+    await area(page).dispatchEvent("dragover", at);
+    await area(page).dispatchEvent("drop", at);
+    expect(await areaHtml(page)).toBe(before);
+    expect(await page.evaluate(() => window.descriptionChanges.length)).toBe(0);
+    await page.close();
+  });
+
   it("shows the placeholder until something is typed", async () => {
     const page = await harness.open();
     const placeholder = page.getByText("Add a description…");
