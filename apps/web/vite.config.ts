@@ -8,6 +8,8 @@ const root = fileURLToPath(new URL(".", import.meta.url));
 export default defineConfig({
   root,
   base: "./",
+  // Each checkout keeps its own cache; node_modules may be shared.
+  cacheDir: fileURLToPath(new URL("../../build/vite-cache", import.meta.url)),
   plugins: [react()],
   build: {
     outDir: "dist",
@@ -16,6 +18,7 @@ export default defineConfig({
   test: {
     root,
     environment: "jsdom",
+    setupFiles: ["./test-setup.ts"],
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["**/node_modules/**", "dist/**"],
   },
