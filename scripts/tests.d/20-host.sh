@@ -6,5 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/build.sh -DORBILO_AUTOMATION=ON
 ctest --test-dir build -L host --output-on-failure -j2
-tests/credential/with-keyring.sh unlocked node --test --test-reporter=spec tests/desktop/
+tests/credential/with-keyring.sh unlocked node --test --test-concurrency=1 --test-reporter=spec tests/desktop/
 tests/credential/with-keyring.sh no-service node --test --test-reporter=spec tests/desktop/credential.test.mjs

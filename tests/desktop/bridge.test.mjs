@@ -4,16 +4,7 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import {
-  Session,
-  installFakeBrowser,
-  invokeFromPage,
-  makeSandbox,
-  startDriver,
-  startHttpsServer,
-  startXvfb,
-  waitForFile,
-} from "./harness.mjs";
+import { installFakeBrowser, invokeFromPage, startHost, startHttpsServer, waitForFile } from "./harness.mjs";
 
 const keyring = process.env.ORBILO_TEST_KEYRING === "unlocked" ? false : "needs an unlocked private keyring";
 const appPage = "orbilo://orbilo.localhost/index.html";
@@ -27,13 +18,9 @@ const probe = `return {
 const absent = { bridge: "undefined", flag: "undefined", handler: "undefined", channel: false };
 
 describe("host bridge", () => {
-  let xvfb, driver, sandbox, session, server, browserRecord;
+  let host, sandbox, session, server, browserRecord;
 
   before(async () => {
-    sandbox = makeSandbox();
-    browserRecord = installFakeBrowser(sandbox);
-    xvfb = await startXvfb();
-    sandbox.env.DISPLAY = xvfb.display;
     server = await startHttpsServer((req, res) => {
       if (req.url.startsWith("/report.txt")) {
         res.writeHead(200, { "content-type": "text/plain", "content-disposition": 'attachment; filename="../report.txt"' });
@@ -43,16 +30,13 @@ describe("host bridge", () => {
         res.end("<!doctype html><title>Elsewhere</title><p>another origin</p>");
       }
     });
-    driver = await startDriver(sandbox.env);
-    session = await Session.start(driver, sandbox);
+    host = await startHost({ prepare: (s) => (browserRecord = installFakeBrowser(s)) });
+    ({ sandbox, session } = host);
   });
 
   after(async () => {
-    await session?.end();
-    await driver?.stop();
+    await host?.stop();
     await server?.stop();
-    await xvfb?.stop();
-    sandbox?.remove();
   });
 
   it("brings a fixed presence flag and the bridge into the app page", async () => {

@@ -243,3 +243,27 @@ export function invokeFromPage(session, command, args) {
     args,
   );
 }
+
+// Xvfb, the driver and a session of the automation build in a fresh sandbox; `stop` ends
+// them all, also after a failure.
+export async function startHost({ prepare } = {}) {
+  const sandbox = makeSandbox();
+  const stack = [() => sandbox.remove()];
+  const stop = async () => {
+    while (stack.length) await stack.pop()();
+  };
+  try {
+    prepare?.(sandbox);
+    const xvfb = await startXvfb();
+    stack.push(() => xvfb.stop());
+    sandbox.env.DISPLAY = xvfb.display;
+    const driver = await startDriver(sandbox.env);
+    stack.push(() => driver.stop());
+    const session = await Session.start(driver, sandbox);
+    stack.push(() => session.end());
+    return { sandbox, session, stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}

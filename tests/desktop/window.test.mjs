@@ -1,25 +1,17 @@
 // The real host under Xvfb, driven through WebKitWebDriver (the automation build variant).
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { Session, colourCount, makeSandbox, releasedBinary, runToEnd, startDriver, startXvfb } from "./harness.mjs";
+import { colourCount, makeSandbox, releasedBinary, runToEnd, startHost } from "./harness.mjs";
 
 describe("main window", () => {
-  let xvfb, driver, sandbox, session;
+  let host, sandbox, session;
 
   before(async () => {
-    sandbox = makeSandbox();
-    xvfb = await startXvfb();
-    sandbox.env.DISPLAY = xvfb.display;
-    driver = await startDriver(sandbox.env);
-    session = await Session.start(driver, sandbox);
+    host = await startHost();
+    ({ sandbox, session } = host);
   });
 
-  after(async () => {
-    await session?.end();
-    await driver?.stop();
-    await xvfb?.stop();
-    sandbox?.remove();
-  });
+  after(() => host?.stop());
 
   it("opens at 1360 × 880 with the entry document rendered", async () => {
     assert.equal(await session.title(), "Orbilo");
