@@ -83,6 +83,7 @@ function writeLauncher(dir, binary) {
   const launcher = join(dir, "launch.sh");
   const statusFile = join(dir, "exit-status");
   const startFile = join(dir, "start-ns");
+  rmSync(statusFile, { force: true });
   writeFileSync(
     launcher,
     `#!/bin/sh\ndate +%s%N > "${startFile}"\n"${binary}"\necho $? > "${statusFile}.tmp" && mv "${statusFile}.tmp" "${statusFile}"\n`,
@@ -246,9 +247,10 @@ export function invokeFromPage(session, command, args) {
 
 // Xvfb, the driver and a session of the automation build in a fresh sandbox; `stop` ends
 // them all, also after a failure.
-export async function startHost({ prepare } = {}) {
-  const sandbox = makeSandbox();
-  const stack = [() => sandbox.remove()];
+// A sandbox passed in is kept, so that a second start can see what the first one left.
+export async function startHost({ prepare, sandbox: given } = {}) {
+  const sandbox = given ?? makeSandbox();
+  const stack = given ? [] : [() => sandbox.remove()];
   const stop = async () => {
     while (stack.length) await stack.pop()();
   };

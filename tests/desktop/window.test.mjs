@@ -43,9 +43,43 @@ describe("main window", () => {
     assert.deepEqual(outcome, { ran: false, directive: "script-src-elem" });
   });
 
+  it("refuses to shrink below 390 × 620 and has no upper limit", async () => {
+    const rows = [
+      [{ width: 200, height: 300 }, [390, 620]],
+      [{ width: 1500, height: 950 }, [1500, 950]],
+      [{ width: 1360, height: 880 }, [1360, 880]],
+    ];
+    for (const [asked, inner] of rows) {
+      await session.command("POST", "/window/rect", asked);
+      assert.deepEqual(await session.execute("return [innerWidth, innerHeight]"), inner, JSON.stringify(asked));
+    }
+  });
+
   it("ends with status 0 when the window is closed", async () => {
     await session.command("DELETE", "/window");
     assert.equal(await session.exitStatus(), 0);
+  });
+});
+
+describe("web view data", () => {
+  it("keeps local storage from one start to the next", async () => {
+    const sandbox = makeSandbox();
+    try {
+      const first = await startHost({ sandbox });
+      await first.session.execute("localStorage.setItem('cq-space', '42')");
+      await first.session.command("DELETE", "/window");
+      assert.equal(await first.session.exitStatus(), 0);
+      await first.stop();
+
+      const second = await startHost({ sandbox });
+      try {
+        assert.equal(await second.session.execute("return localStorage.getItem('cq-space')"), "42");
+      } finally {
+        await second.stop();
+      }
+    } finally {
+      sandbox.remove();
+    }
   });
 });
 
