@@ -90,7 +90,11 @@ const std::map<std::string, handler>& table() {
        [](action_input& in) {
          auto t = auth::rotate_session(in.c.db, in.c.key, text(in.body, "refresh"), in.c.now,
                                        in.c.cfg.access_ttl_seconds);
-         if (!t) fail(401, "Your session has ended. Please sign in again.");
+         if (!t) {
+           domain::api_error refused(401, "Your session has ended. Please sign in again.");
+           refused.keep_changes = true;  // a reused token's session stays revoked
+           throw refused;
+         }
          return json{{"access", t->access}, {"refresh", t->refresh}};
        }},
       {"logout",

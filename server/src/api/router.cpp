@@ -154,7 +154,13 @@ net::http_response router::run(const std::string& action, const net::http_reques
       std::optional<auth::principal> who;
       if (!bearer.empty()) who = auth::check_access(db, key_, bearer, c.now);
       action_input in{c, body, files, who, request.peer, throttle_};
-      auto answer = run_action(action, in);
+      json answer;
+      try {
+        answer = run_action(action, in);
+      } catch (const domain::api_error& e) {
+        if (e.keep_changes) tx.commit();
+        throw;
+      }
       tx.commit();
       domain::remove_files(cfg_, c.doomed_files);
       if (notify_)
