@@ -80,6 +80,8 @@ export async function startServer({ data = freshDataDir(), args = [], keep = fal
 
 export function send(port, ca, { method = 'GET', path = '/', headers = {}, body, url }) {
   const target = url ? new URL(url) : null;
+  // Browsers always declare the length of a request body; so do we.
+  if (body !== undefined) headers = { ...headers, 'content-length': Buffer.byteLength(body) };
   return new Promise((res, rej) => {
     const req = httpsRequest(
       {

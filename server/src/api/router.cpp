@@ -138,6 +138,8 @@ net::http_response router::run(const std::string& action, const net::http_reques
       if (part.file_name) files.push_back(std::move(part));
       else body[part.name] = part.data;
     }
+  } else if (is_upload_action(action)) {
+    return error_answer(415, "Send the file as a multipart form.");
   } else if (!request.body.empty()) {
     body = json::parse(request.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) return error_answer(400, "The request body must be a JSON object.");
