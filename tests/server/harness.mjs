@@ -78,7 +78,7 @@ export async function startServer({ data = freshDataDir(), args = [], keep = fal
   return server;
 }
 
-export function send(port, ca, { method = 'GET', path = '/', headers = {}, body, url }) {
+export function send(port, ca, { method = 'GET', path = '/', headers = {}, body, url, agent = false }) {
   const target = url ? new URL(url) : null;
   // Browsers always declare the length of a request body; so do we.
   if (body !== undefined) headers = { ...headers, 'content-length': Buffer.byteLength(body) };
@@ -92,7 +92,7 @@ export function send(port, ca, { method = 'GET', path = '/', headers = {}, body,
         method,
         headers,
         ca,
-        agent: false,
+        agent,
       },
       (response) => {
         const parts = [];

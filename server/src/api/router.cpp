@@ -8,6 +8,7 @@
 #include "auth/sessions.hpp"
 #include "domain/errors.hpp"
 #include "domain/files.hpp"
+#include "domain/snapshot.hpp"
 
 namespace orbilo::api {
 namespace {
@@ -156,9 +157,11 @@ net::http_response router::run(const std::string& action, const net::http_reques
       std::optional<auth::principal> who;
       if (!bearer.empty()) who = auth::check_access(db, key_, bearer, c.now);
       action_input in{c, body, files, who, request.peer, throttle_};
-      json answer;
+      std::string answer;
       try {
-        answer = run_action(action, in);
+        auto fields = run_action(action, in);
+        answer = in.snapshot ? domain::write_snapshot(c, *in.snapshot, fields)
+                             : fields.dump(-1, ' ', false, json::error_handler_t::replace);
       } catch (const domain::api_error& e) {
         if (e.keep_changes) tx.commit();
         throw;
@@ -167,7 +170,9 @@ net::http_response router::run(const std::string& action, const net::http_reques
       domain::remove_files(cfg_, c.doomed_files);
       if (notify_)
         for (auto space : c.changed_spaces) notify_(space);
-      return json_answer(200, answer);
+      net::http_response ok;
+      ok.body = std::move(answer);
+      return ok;
     } catch (const domain::api_error& e) {
       domain::remove_files(cfg_, c.new_files);
       return error_answer(e.status, e.message, e.code);
