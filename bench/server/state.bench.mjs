@@ -52,14 +52,16 @@ try {
 
   // Each client keeps its connection, as the app's web view does.
   const agent = new Agent({ keepAlive: true, maxSockets: clients });
-  const call = () =>
+  // Only the first answer is decoded: the figures are the server's, not the
+  // benchmark's own JSON parsing.
+  const call = (parse = false) =>
     new Promise((resolve, reject) => {
       const started = performance.now();
       server
-        .raw({ method: 'POST', path: '/device/state', headers: { 'content-type': 'application/json', authorization: `Bearer ${owner.access}` }, body: JSON.stringify({ space: owner.space }), agent })
-        .then((r) => (r.status === 200 ? resolve({ ms: performance.now() - started, bytes: r.buffer.length, tasks: r.body.tasks.length }) : reject(new Error(`state answered ${r.status}`))), reject);
+        .raw({ method: 'POST', path: '/device/state', headers: { 'content-type': 'application/json', authorization: `Bearer ${owner.access}` }, body: JSON.stringify({ space: owner.space }), agent, parse })
+        .then((r) => (r.status === 200 ? resolve({ ms: performance.now() - started, bytes: r.buffer.length, tasks: r.body?.tasks.length }) : reject(new Error(`state answered ${r.status}`))), reject);
     });
-  const warm = await call();
+  const warm = await call(true);
   let next = 0;
   const latencies = [];
   const began = performance.now();

@@ -78,7 +78,7 @@ export async function startServer({ data = freshDataDir(), args = [], keep = fal
   return server;
 }
 
-export function send(port, ca, { method = 'GET', path = '/', headers = {}, body, url, agent = false }) {
+export function send(port, ca, { method = 'GET', path = '/', headers = {}, body, url, agent = false, parse = true }) {
   const target = url ? new URL(url) : null;
   // Browsers always declare the length of a request body; so do we.
   if (body !== undefined) headers = { ...headers, 'content-length': Buffer.byteLength(body) };
@@ -101,7 +101,7 @@ export function send(port, ca, { method = 'GET', path = '/', headers = {}, body,
           const buffer = Buffer.concat(parts);
           let json;
           try {
-            json = JSON.parse(buffer.toString('utf8'));
+            json = parse ? JSON.parse(buffer.toString('utf8')) : undefined;
           } catch {
             json = undefined;
           }
