@@ -104,8 +104,9 @@ class http_session : public std::enable_shared_from_this<http_session> {
     in.body = too_large ? std::string() : std::move(req.body());
     in.body_too_large = too_large;
     in.peer = peer_;
-    // The live channel's WebSocket upgrade will be handed to a
-    // websocket_session here; until it exists the handler answers 404.
+    // The live channel's WebSocket upgrade is where a websocket_session will
+    // take over this stream; until then the handler refuses it readably.
+    in.websocket_upgrade = beast::iequals(req[http::field::upgrade], "websocket");
     auto out = handler_.handle(in);
     bool keep_alive = req.keep_alive() && !too_large;
     send(out, req.version(), keep_alive);
