@@ -51,6 +51,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto cfg = *parsed.value;
+  if (cfg.command == "seed-demo" && cfg.demo_password.size() < 6) {
+    std::cerr << "orbilo-server: set a demo password of at least 6 characters (--demo-password or "
+                 "ORBILO_DEMO_PASSWORD).\n";
+    return 2;
+  }
   try {
     return start(cfg);
   } catch (const std::exception& e) {

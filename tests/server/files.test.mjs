@@ -1,7 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync, mkdtempSync } from 'node:fs';
+import { readFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startServer, register } from './harness.mjs';
@@ -15,7 +15,9 @@ function png() {
   const dir = mkdtempSync(join(tmpdir(), 'orbilo-png-'));
   const file = join(dir, 'photo.png');
   execFileSync('convert', ['-size', '300x200', 'gradient:blue-yellow', file]);
-  return readFileSync(file);
+  const bytes = readFileSync(file);
+  rmSync(dir, { recursive: true, force: true });
+  return bytes;
 }
 
 before(async () => {

@@ -1,6 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { readdirSync, rmSync } from 'node:fs';
 import { startServer, register, freshDataDir, binary, appOrigin } from './harness.mjs';
 
 let server, user;
@@ -83,5 +84,8 @@ test('--help lists every setting and bad settings are refused', () => {
   for (const flag of ['--listen', '--port', '--data', '--tls-cert', '--tls-key', '--origins', '--attachment-max-bytes', '--avatar-max-bytes', '--demo-password', '--outbox'])
     assert.ok(help.includes(flag), flag);
   assert.throws(() => execFileSync(binary, ['--port', 'http'], { stdio: 'pipe' }));
-  assert.throws(() => execFileSync(binary, ['seed-demo', '--data', freshDataDir()], { stdio: 'pipe' }), 'no demo password, no seeding');
+  const data = freshDataDir();
+  assert.throws(() => execFileSync(binary, ['seed-demo', '--data', data], { stdio: 'pipe' }), 'no demo password, no seeding');
+  assert.deepEqual(readdirSync(data), [], 'nothing was created');
+  rmSync(data, { recursive: true });
 });
