@@ -1,0 +1,207 @@
+#include "domain/snapshot.hpp"
+
+#include <unordered_map>
+
+#include "domain/json_writer.hpp"
+#include "domain/spaces.hpp"
+
+namespace orbilo::domain {
+namespace {
+
+void avatar(json_writer& w, const std::optional<std::string>& seed, const std::optional<std::string>& thumb) {
+  if (seed && !seed->empty()) w.key("avatar_seed").value(*seed);
+  if (thumb && !thumb->empty()) w.key("avatar_url").value(*thumb);
+}
+
+void space_record(json_writer& w, std::int64_t id, const std::string& name, const std::string& role) {
+  w.begin_object().key("id").value(id).key("name").value(name).key("role").value(role).end_object();
+}
+
+void opt_text(json_writer& w, const char* key, const store::statement& row, int column) {
+  w.key(key);
+  if (row.is_null(column)) w.null();
+  else w.value(row.text(column));
+}
+
+using id_lists = std::unordered_map<std::int64_t, std::vector<std::int64_t>>;
+
+void id_list(json_writer& w, const std::vector<std::int64_t>* ids) {
+  w.begin_array();
+  if (ids)
+    for (auto id : *ids) w.value(id);
+  w.end_array();
+}
+
+}  // namespace
+
+std::string write_snapshot(context& c, const membership& m, const nlohmann::json& extra) {
+  auto& db = c.db;
+  json_writer w;
+  w.begin_object();
+  {
+    auto row = db.query("SELECT name FROM spaces WHERE id = ?", m.space);
+    row.step();
+    w.key("space");
+    space_record(w, m.space, row.text(0), m.role);
+  }
+  {
+    auto row = db.query("SELECT name, email, mfa_secret IS NOT NULL, avatar_seed, avatar_thumb FROM users WHERE id = ?",
+                        m.user);
+    row.step();
+    w.key("me").begin_object().key("id").value(m.user).key("name").value(row.text(0)).key("email").value(row.text(1));
+    w.key("mfa").value(row.int64(2) != 0);
+    avatar(w, row.opt_text(3), row.opt_text(4));
+    w.end_object();
+  }
+  {
+    w.key("spaces").begin_array();
+    auto rows = db.query(
+        "SELECT s.id, s.name, m.role FROM memberships m JOIN spaces s ON s.id = m.space WHERE m.user = ? ORDER BY s.id",
+        m.user);
+    while (rows.step()) space_record(w, rows.int64(0), rows.text(1), rows.text(2));
+    w.end_array();
+  }
+
+  std::set<std::int64_t> visible_projects;
+  auto guest_of = m.is_guest() ? guest_project_ids(db, m.space, m.user) : std::set<std::int64_t>{};
+  {
+    // Newest first, so that a project just created is the one the client opens.
+    w.key("projects").begin_array();
+    auto rows = db.query("SELECT id, name, code, color FROM projects WHERE space = ? ORDER BY id DESC", m.space);
+    while (rows.step()) {
+      auto id = rows.int64(0);
+      if (m.is_guest() && !guest_of.count(id)) continue;
+      visible_projects.insert(id);
+      w.begin_object().key("id").value(id).key("name").value(rows.text(1)).key("code").value(rows.text(2));
+      w.key("color").value(rows.text(3)).end_object();
+    }
+    w.end_array();
+  }
+  {
+    id_lists guest_lists;
+    auto grants = db.query(
+        "SELECT g.user, g.project FROM guest_projects g JOIN projects p ON p.id = g.project WHERE p.space = ? "
+        "ORDER BY g.project",
+        m.space);
+    while (grants.step()) guest_lists[grants.int64(0)].push_back(grants.int64(1));
+    w.key("members").begin_array();
+    auto rows = db.query(
+        "SELECT u.id, u.name, m.role, u.avatar_seed, u.avatar_thumb FROM memberships m JOIN users u ON u.id = m.user "
+        "WHERE m.space = ? ORDER BY CASE m.role WHEN 'owner' THEN 0 ELSE 1 END, u.name COLLATE NOCASE, u.id",
+        m.space);
+    while (rows.step()) {
+      auto id = rows.int64(0);
+      w.begin_object().key("id").value(id).key("name").value(rows.text(1)).key("role").value(rows.text(2));
+      if (rows.text(2) == "guest") {
+        auto it = guest_lists.find(id);
+        w.key("projects");
+        id_list(w, it == guest_lists.end() ? nullptr : &it->second);
+      }
+      avatar(w, rows.opt_text(3), rows.opt_text(4));
+      w.end_object();
+    }
+    w.end_array();
+  }
+
+  id_lists assignees;
+  {
+    auto rows = db.query(
+        "SELECT a.task, a.user FROM task_assignees a JOIN tasks t ON t.id = a.task WHERE t.space = ? "
+        "ORDER BY a.task, a.position",
+        m.space);
+    while (rows.step()) assignees[rows.int64(0)].push_back(rows.int64(1));
+  }
+  std::unordered_map<std::int64_t, std::string> attachments;  // task -> JSON list items
+  {
+    auto rows = db.query(
+        "SELECT a.task, a.id, a.name, a.uploader, a.size FROM attachments a JOIN tasks t ON t.id = a.task "
+        "WHERE t.space = ? ORDER BY a.id",
+        m.space);
+    while (rows.step()) {
+      json_writer item;
+      item.begin_object().key("id").value(rows.int64(1)).key("name").value(rows.text(2));
+      item.key("uploader").value(rows.int64(3)).key("size").value(rows.int64(4)).end_object();
+      auto& list = attachments[rows.int64(0)];
+      if (!list.empty()) list += ',';
+      list += item.text();
+    }
+  }
+  std::set<std::int64_t> visible_tasks;
+  {
+    w.key("tasks").begin_array();
+    auto rows = db.query(
+        "SELECT id, version, project, title, description, description_html, priority, status, start_date, due, tag, "
+        "creator, checks, art FROM tasks WHERE space = ? ORDER BY id",
+        m.space);
+    while (rows.step()) {
+      auto id = rows.int64(0);
+      auto project = rows.opt_int64(2);
+      auto creator = rows.int64(11);
+      if (project ? !visible_projects.count(*project) : creator != m.user) continue;
+      visible_tasks.insert(id);
+      auto it = assignees.find(id);
+      const std::vector<std::int64_t>* list = it == assignees.end() ? nullptr : &it->second;
+      w.begin_object().key("id").value(id).key("version").value(rows.int64(1)).key("project");
+      if (project) w.value(*project);
+      else w.null();
+      w.key("title").value(rows.text(3)).key("description").value(rows.text(4));
+      opt_text(w, "description_html", rows, 5);
+      w.key("priority").value(rows.text(6)).key("status").value(rows.text(7)).key("assignee");
+      if (list && !list->empty()) w.value(list->front());
+      else w.null();
+      w.key("assignees");
+      id_list(w, list);
+      opt_text(w, "start_date", rows, 8);
+      opt_text(w, "due", rows, 9);
+      w.key("tag").value(rows.text(10)).key("creator").value(creator);
+      // The checklist is stored as JSON this server wrote itself.
+      w.key("checks").raw(rows.text(12));
+      auto at = attachments.find(id);
+      w.key("attachments").raw(at == attachments.end() ? "[]" : "[" + at->second + "]");
+      if (!rows.is_null(13)) w.key("art").value(rows.text(13));
+      w.end_object();
+    }
+    w.end_array();
+  }
+  {
+    w.key("feed").begin_array();
+    auto rows = db.query(
+        "SELECT id, task, kind, author, body, created_at FROM feed WHERE space = ? ORDER BY created_at DESC, id DESC",
+        m.space);
+    while (rows.step()) {
+      if (!visible_tasks.count(rows.int64(1))) continue;
+      w.begin_object().key("id").value(rows.int64(0)).key("task").value(rows.int64(1)).key("kind").value(rows.text(2));
+      w.key("author").value(rows.int64(3)).key("body").value(rows.text(4)).key("created_at").value(rows.text(5));
+      w.end_object();
+    }
+    w.end_array();
+  }
+  w.key("realtime").value("");
+  w.key("attachmentMaxBytes").value(static_cast<std::uint64_t>(c.cfg.attachment_max_bytes));
+  w.key("avatarMaxBytes").value(static_cast<std::uint64_t>(c.cfg.avatar_max_bytes));
+  w.key("multipleAssignees").value(c.cfg.multiple_assignees);
+  w.key("connected").begin_array().end_array();
+  w.key("configured").begin_array().end_array();
+  if (extra.is_object())
+    for (auto& [k, v] : extra.items()) w.key(k).raw(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  w.end_object();
+  return std::move(w.text());
+}
+
+std::int64_t default_space(context& c, std::int64_t user) {
+  auto chosen = c.db.scalar(
+      "SELECT u.default_space FROM users u JOIN memberships m ON m.space = u.default_space AND m.user = u.id "
+      "WHERE u.id = ?",
+      user);
+  if (chosen) return *chosen;
+  if (auto first = c.db.scalar("SELECT min(space) FROM memberships WHERE user = ?", user)) return *first;
+  return create_space(c, user, "My Workspace");
+}
+
+void remember_space(context& c, std::int64_t user, std::int64_t space) {
+  // Read first: `state` runs in a read transaction and should stay one.
+  if (c.db.scalar("SELECT 1 FROM users WHERE id = ? AND default_space = ?", user, space)) return;
+  c.db.run("UPDATE users SET default_space = ? WHERE id = ?", space, user);
+}
+
+}  // namespace orbilo::domain

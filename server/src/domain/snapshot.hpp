@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
+#include "domain/access.hpp"
+#include "domain/context.hpp"
+
+namespace orbilo::domain {
+
+// The workspace as this member may see it, as JSON text: only visible
+// projects, tasks, attachments and feed entries; personal tasks only for
+// their creator. The keys of `extra` are added to it.
+std::string write_snapshot(context& c, const membership& m, const nlohmann::json& extra = nlohmann::json::object());
+
+// The workspace `state` opens when none is named: the last one opened, else
+// the user's first; a user left without any gets a fresh one.
+std::int64_t default_space(context& c, std::int64_t user);
+
+// Remembers the workspace the user opened last.
+void remember_space(context& c, std::int64_t user, std::int64_t space);
+
+}  // namespace orbilo::domain
