@@ -1,5 +1,41 @@
 #!/usr/bin/env bash
-# Opens the built app.
+# Starts the local reference server with the demo data (seeded on the first run), opens
+# Orbilo, and stops the server again when the window closes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec build/src/orbilo
+
+data="${ORBILO_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/orbilo-server}"
+mkdir -p "$data"
+chmod 700 "$data"
+
+# The demo password is made once per data folder and kept beside the data, readable only
+# by this user; nothing of it is built in.
+password_file="$data/demo-password"
+if [ ! -s "$password_file" ]; then
+  (umask 077; head -c 12 /dev/urandom | base64 | tr -d '/+=' > "$password_file")
+fi
+password=$(cat "$password_file")
+
+server=build/server/orbilo-server
+seed_log=$(mktemp)
+if ! "$server" seed-demo --data "$data" --demo-password "$password" >"$seed_log" 2>&1; then
+  cat "$seed_log" >&2
+  rm -f "$seed_log"
+  exit 1
+fi
+rm -f "$seed_log"
+
+"$server" --data "$data" --tls-cert build/dev-tls/cert.pem --tls-key build/dev-tls/key.pem &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
+
+cat <<INFO
+
+  Orbilo's local server runs at https://localhost:8443 with the demo workspace.
+  Sign in as maya@example.com (owner) with the password: $password
+  Other demo accounts (same password): leo@, priya@, jonas@example.com (members),
+  sam@example.com (viewer), gina@example.com (guest).
+
+INFO
+
+build/src/orbilo
