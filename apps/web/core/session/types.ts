@@ -11,8 +11,6 @@ export interface WorkspaceScreenProps {
   save: Save;
   busy: boolean;
   offline: boolean;
-  /** Forgets the stored workspace choice and loads the server's default. */
-  resetSession: () => void;
 }
 
 export type WorkspaceScreen = ComponentType<WorkspaceScreenProps>;
