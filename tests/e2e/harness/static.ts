@@ -20,6 +20,13 @@ const TYPES: Readonly<Record<string, string>> = {
   ".webmanifest": "text/html",
 };
 
+// The type follows the requested path, also when the entry document stands in
+// for it; like the host, an unknown extension is taken for a document.
+function contentType(extension: string): string {
+  if (extension === "") return "application/octet-stream";
+  return TYPES[extension.toLowerCase()] ?? "text/html";
+}
+
 export interface StaticSite {
   origin: string;
   stop(): Promise<void>;
@@ -43,8 +50,7 @@ export async function serveClient(dir: string): Promise<StaticSite> {
     const origin = `http://${request.headers.host}`;
     const headers: Record<string, string> = {
       "Access-Control-Allow-Origin": origin,
-      // The type follows the requested path, also when the entry document stands in for it.
-      "Content-Type": TYPES[(extname(path) || extname(served)).toLowerCase()] ?? "application/octet-stream",
+      "Content-Type": contentType(extname(path) || extname(served)),
     };
     if (served.endsWith(".html")) headers["Content-Security-Policy"] = POLICY;
     response.writeHead(200, headers).end(body);
