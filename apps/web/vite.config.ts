@@ -6,14 +6,6 @@ import { fileURLToPath } from "node:url";
 
 const root = fileURLToPath(new URL(".", import.meta.url));
 
-// The device API origin is fixed at build time. The local reference server is the default.
-const deviceApiOrigin = process.env.VITE_DEVICE_API_ORIGIN || "https://localhost:8443";
-const parsed = URL.canParse(deviceApiOrigin) ? new URL(deviceApiOrigin) : null;
-if (!parsed || parsed.protocol !== "https:" || parsed.origin !== deviceApiOrigin) {
-  throw new Error(`VITE_DEVICE_API_ORIGIN must be an https origin such as https://example.com, got "${deviceApiOrigin}"`);
-}
-process.env.VITE_DEVICE_API_ORIGIN = deviceApiOrigin;
-
 // The manifest and icons keep their fixed names under /pwa/: the entry document links them
 // with vite-ignore, so they are copied as they are instead of being hashed into assets/.
 const pwaFiles = ["manifest.webmanifest", "orbilo-32.png", "orbilo-180.png", "orbilo-192.png", "orbilo-512.png"];
@@ -37,6 +29,8 @@ function pwaAssets(): Plugin {
 export default defineConfig({
   root,
   base: "./",
+  // Each checkout keeps its own cache; node_modules may be shared.
+  cacheDir: fileURLToPath(new URL("../../build/vite-cache", import.meta.url)),
   plugins: [react(), pwaAssets()],
   build: {
     outDir: "dist",
@@ -45,6 +39,7 @@ export default defineConfig({
   test: {
     root,
     environment: "jsdom",
+    setupFiles: ["./test-setup.ts"],
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["**/node_modules/**", "dist/**"],
   },

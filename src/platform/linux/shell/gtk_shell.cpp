@@ -9,6 +9,8 @@
 #include "core/assets/serve.hpp"
 #include "core/shell/window_shell.hpp"
 #include "platform/linux/shell/automation.hpp"
+#include "platform/linux/shell/bridge.hpp"
+#include "platform/linux/shell/navigation.hpp"
 #include "platform/linux/shell/scheme_handler.hpp"
 #include "platform/linux/shell/trusted_cert.hpp"
 
@@ -43,8 +45,9 @@ void set_icon(GtkWindow* window, const app::app_context& app) {
   }
 }
 
-WebKitWebView* create_view(WebKitWebContext* context, const app::window_config& config) {
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+WebKitWebView* create_view(WebKitWebContext* context, WebKitUserContentManager* content,
+                           const app::window_config& config) {
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
                                             "is-controlled-by-automation", automation_build(), nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -58,7 +61,7 @@ void close_window(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDG
 
 }  // namespace
 
-std::optional<std::string> run(const app::app_context& app, const command_handler&) {
+std::optional<std::string> run(const app::app_context& app, const command_handler& commands) {
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = g_getenv("DISPLAY");
     return std::string("cannot open display ") + (display && *display ? display : "(DISPLAY is not set)");
@@ -67,7 +70,11 @@ std::optional<std::string> run(const app::app_context& app, const command_handle
   const app::window_config& config = app.windows.front();
 
   WebKitWebContext* context = create_context(app);
-  WebKitWebView* view = create_view(context, config);
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitWebView* view = create_view(context, content, config);
+  g_object_unref(content);  // the view holds it
+  if (!install_bridge(content, view, commands)) return std::string("cannot set up the host bridge");
+  install_navigation(context, view);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
