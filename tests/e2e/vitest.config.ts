@@ -8,6 +8,8 @@ export default defineConfig({
   test: {
     root,
     include: ["tests/e2e/**/*.test.{ts,mjs}"],
+    // The real-host journey runs under node:test with a keyring of its own (50-e2e-host.sh).
+    exclude: ["tests/e2e/host/**", "**/node_modules/**"],
     environment: "node",
     globalSetup: ["tests/e2e/harness/setup.ts"],
     fileParallelism: false,
