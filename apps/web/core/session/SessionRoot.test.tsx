@@ -1,4 +1,4 @@
-import { act, cleanup, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { sendAction } from "../transport";
 import { flush, renderSession, serviceError, snapshotOf, type Call } from "./testing";
@@ -260,6 +260,15 @@ describe("save", () => {
     expect(localStorage.getItem("orbilo.git.pending")).toBeNull();
     expect(screen.getByRole("heading", { name: "Welcome back" })).toBeTruthy();
     expect(session.states()).toEqual([7]);
+
+    // Signing in again loads the server's default workspace.
+    fireEvent.change(screen.getByLabelText("Email"), { target: { value: "ada@example.com" } });
+    fireEvent.change(screen.getByLabelText("Password"), { target: { value: "secret" } });
+    fireEvent.submit(screen.getByRole("button", { name: "Sign in" }));
+    await flush();
+    expect(session.calls.at(-2)?.action).toBe("login");
+    expect(session.states()).toEqual([7, null]);
+    expect(screen.getByText("workspace 7")).toBeTruthy();
   });
 
   it("shows sign-in when it fails with 401, and passes the failure on", async () => {
