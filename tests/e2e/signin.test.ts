@@ -36,8 +36,9 @@ describe("signing in", () => {
     await page.getByLabel("Email").fill(uniqueEmail("rosa"));
     await page.getByLabel("Password").fill("correct-horse");
     await page.getByRole("button", { name: "Create account" }).click();
-    await page.getByRole("heading", { name: "Rosa's Studio" }).waitFor();
+    await page.getByRole("button", { name: "Rosa's Studio" }).waitFor();
 
+    await page.getByRole("button", { name: "My account" }).click();
     await page.getByRole("button", { name: "Sign out" }).click();
     await page.getByRole("heading", { name: "Welcome back" }).waitFor();
     expect(await page.evaluate(() => localStorage.getItem("cq-space"))).toBeNull();
@@ -47,7 +48,7 @@ describe("signing in", () => {
     const page = await freshApp();
     const { email, password } = inject("demo");
     await signIn(page, email, password);
-    await page.getByRole("heading", { name: "Orbilo Demo" }).waitFor();
+    await page.getByRole("button", { name: "Orbilo Demo" }).waitFor();
   });
 
   it("shows the server's message for a wrong password", async () => {
@@ -73,6 +74,6 @@ describe("signing in", () => {
     await signIn(page, email, password);
     await page.getByLabel("Verification code").fill(totp(secret, step + 1));
     await page.getByRole("button", { name: "Verify and sign in" }).click();
-    await page.getByRole("button", { name: "Sign out" }).waitFor();
+    await page.getByRole("button", { name: "My account" }).waitFor();
   });
 });
