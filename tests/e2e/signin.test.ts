@@ -36,7 +36,7 @@ describe("signing in", () => {
     await page.getByLabel("Email").fill(uniqueEmail("rosa"));
     await page.getByLabel("Password").fill("correct-horse");
     await page.getByRole("button", { name: "Create account" }).click();
-    await page.getByRole("button", { name: "Rosa's Studio" }).waitFor();
+    await page.getByRole("navigation", { name: "Workspace navigation" }).getByRole("button", { name: "Rosa's Studio" }).waitFor();
 
     await page.getByRole("button", { name: "My account" }).click();
     await page.getByRole("button", { name: "Sign out" }).click();
@@ -48,7 +48,7 @@ describe("signing in", () => {
     const page = await freshApp();
     const { email, password } = inject("demo");
     await signIn(page, email, password);
-    await page.getByRole("button", { name: "Orbilo Demo" }).waitFor();
+    await page.getByRole("navigation", { name: "Workspace navigation" }).getByRole("button", { name: "Orbilo Demo" }).waitFor();
   });
 
   it("shows the server's message for a wrong password", async () => {
