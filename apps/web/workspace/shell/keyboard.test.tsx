@@ -60,6 +60,15 @@ describe("window-wide keys", () => {
     expect(document.activeElement).toBe(screen.getByRole("searchbox", { name: "Search tasks" }));
   });
 
+  it("leaves Ctrl+K to an editor that claimed it for itself", () => {
+    renderScreen();
+    const claim = (event: KeyboardEvent) => event.preventDefault();
+    document.body.addEventListener("keydown", claim);
+    fireEvent.keyDown(document.body, { key: "k", ctrlKey: true });
+    document.body.removeEventListener("keydown", claim);
+    expect(document.activeElement).not.toBe(screen.getByRole("searchbox", { name: "Search tasks" }));
+  });
+
   it("closes the dialog on Escape, but not while a task save runs", async () => {
     dialogContents.Task = SavingEditor;
     renderScreen();
