@@ -179,11 +179,9 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
   };
 
   const toggleStar = (projectId: number) => {
-    setStars((current) => {
-      const next = toggled(current, projectId);
-      writeStars(spaceId, next);
-      return next;
-    });
+    const next = toggled(stars, projectId);
+    setStars(next);
+    writeStars(spaceId, next);
   };
 
   // A new text restarts the timer; the same text set again keeps the running one.
