@@ -4,7 +4,7 @@ import { taskKey } from "./taskKey";
 import { ALL_TASKS, MY_TASKS } from "./scope";
 import { EMPTY_QUERY, visibleTasks, type TaskQuery } from "./visibleTasks";
 import { visibleMembers } from "./people";
-import type { Member } from "../../core/records";
+import type { Member, Task } from "../../core/records";
 
 const projects = snapshot([]).projects;
 const ids = (query: Partial<TaskQuery>, tasks = sample) =>
@@ -14,7 +14,7 @@ const sample = [
   task(12, { title: "Landing page", tag: "Design", priority: "High", due: "2025-02-01", assignee: 1 }),
   task(7, { project: null, title: "Dentist", priority: "Low", due: "2025-01-31" }),
   task(3, { project: 2, title: "Rotate keys", description: "Vault secrets", assignees: [2, 1], assignee: 2 }),
-  task(4, { project: 2, title: "Backups", priority: "Urgent", assignees: [], assignee: 2 }),
+  task(4, { project: 2, title: "Backups", priority: "Urgent" as Task["priority"], assignees: [], assignee: 2 }),
   task(5, { project: null, title: "Read", assignee: 1, priority: "High" }),
   task(6, { title: "Ghost", assignee: 99 }),
 ];
@@ -58,7 +58,7 @@ describe("visibleTasks", () => {
   });
 
   it("does not search an assignee id without a member, nor the rich-text description", () => {
-    const tasks = [task(1, { assignee: 99 }), task(2, { description_html: "<b>bold</b>" } as never)];
+    const tasks = [task(1, { assignee: 99 }), task(2, { description_html: "<b>bold</b>" })];
     expect(ids({ search: "99" }, tasks)).toEqual([]);
     expect(ids({ search: "bold" }, tasks)).toEqual([]);
   });
