@@ -1,10 +1,8 @@
-import logo from "./pwa/orbilo-192.png";
+import { SessionRoot, createSnapshotCache } from "./core/session";
+import { WorkspaceScreen } from "./workspace/shell";
+
+const snapshotCache = createSnapshotCache();
 
 export function App() {
-  return (
-    <main className="brand">
-      <img src={logo} alt="" />
-      <span>Orbilo</span>
-    </main>
-  );
+  return <SessionRoot cache={snapshotCache} workspace={WorkspaceScreen} />;
 }
