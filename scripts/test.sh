@@ -1,15 +1,39 @@
 #!/usr/bin/env bash
 # Runs each suite of scripts/tests.d in name order; every suite runs even when an
 # earlier one failed. A name given as an argument runs only the suites containing it.
+# A suite that runs longer than ORBILO_SUITE_TIMEOUT seconds (default 900) is stopped,
+# with everything it started, and counts as failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+limit=${ORBILO_SUITE_TIMEOUT:-900}
 passed=0 failed=0 failures=()
+
+run_suite() {
+  setsid bash "$1" &
+  local pid=$!
+  (
+    sleep "$limit"
+    echo "--- $1 ran longer than $limit s; stopping it" >&2
+    kill -TERM -- "-$pid" 2>/dev/null
+    sleep 10
+    kill -KILL -- "-$pid" 2>/dev/null
+  ) &
+  local watchdog=$!
+  wait "$pid"
+  local status=$?
+  kill "$watchdog" 2>/dev/null
+  wait "$watchdog" 2>/dev/null
+  # Nothing a suite started may outlive it.
+  kill -KILL -- "-$pid" 2>/dev/null
+  return "$status"
+}
+
 for suite in scripts/tests.d/*.sh; do
   name=$(basename "$suite" .sh)
   if (($#)) && [[ "$name" != *"$1"* ]]; then continue; fi
   echo "=== $name"
   start=$SECONDS
-  if bash "$suite"; then
+  if run_suite "$suite"; then
     passed=$((passed + 1)); echo "=== $name: ok ($((SECONDS - start)) s)"
   else
     failed=$((failed + 1)); failures+=("$name"); echo "=== $name: FAILED ($((SECONDS - start)) s)"

@@ -45,8 +45,11 @@ describe("host bridge", () => {
   });
 
   after(async () => {
-    await host?.stop();
-    await server?.stop();
+    try {
+      await host?.stop();
+    } finally {
+      await server?.stop();
+    }
   });
 
   it("brings a fixed presence flag and the bridge into the app page", async () => {

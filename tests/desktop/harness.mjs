@@ -29,7 +29,17 @@ export function makeSandbox() {
     XDG_CACHE_HOME: join(root, "cache"),
     XDG_CONFIG_HOME: join(root, "config"),
   };
-  return { root, env, remove: () => rmSync(root, { recursive: true, force: true, maxRetries: 10 }) };
+  // The web view's helper processes may still be flushing their caches for a moment after
+  // the host has gone; a folder left in the temporary directory is harmless, a failed test
+  // run over it is not.
+  const remove = () => {
+    try {
+      rmSync(root, { recursive: true, force: true, maxRetries: 10 });
+    } catch {
+      // left for the system's temporary-file cleaning
+    }
+  };
+  return { root, env, remove };
 }
 
 // Xvfb picks a free display itself and tells us which one through -displayfd.
@@ -203,7 +213,11 @@ export async function startHttpsServer(handler) {
   await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
   return {
     origin: `https://localhost:${server.address().port}`,
-    stop: () => new Promise((ok) => server.close(ok)),
+    stop: () =>
+      new Promise((ok) => {
+        server.closeAllConnections();
+        server.close(ok);
+      }),
   };
 }
 
