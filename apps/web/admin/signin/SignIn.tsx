@@ -1,7 +1,7 @@
 import { ArrowRight } from "lucide-react";
 import { useEffect, useId, useRef, useState, type FormEvent, type ReactNode } from "react";
 import { BrandMark } from "../../core/session/BrandMark";
-import { sendLogin } from "../../core/session/login";
+import { DEVICE_NAME, sendDirect, type LoginRequest } from "../../core/actions";
 import { asksForCode, failureText, minPasswordLength, passwordTooShort } from "./rules";
 import "./signin.css";
 
@@ -38,7 +38,8 @@ export function SignIn({ ready }: Props) {
     busyRef.current = true;
     setBusy(true);
     try {
-      await sendLogin(fields, register);
+      // Sent directly, not as a save, so no workspace id is added.
+      await sendDirect("login", { ...fields, register, device: DEVICE_NAME } as LoginRequest);
       ready();
     } catch (failure) {
       if (asksForCode(failure, { register, verifying })) {

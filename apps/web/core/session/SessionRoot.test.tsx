@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Task } from "../records";
 import { sendAction } from "../transport";
 import { flush, renderSession, serviceError, snapshotOf, type Call } from "./testing";
 
@@ -9,6 +10,7 @@ vi.mock("../transport", async (original) => ({
 }));
 
 const send = vi.mocked(sendAction);
+const TASK = (snapshotOf(7).tasks as Task[])[0]!;
 
 /** Answers `state` with the asked workspace (7 for the default) and every save with `{}`. */
 function workspaces(call: Call): unknown {
@@ -162,7 +164,7 @@ describe("save", () => {
   it("switches to the workspace a snapshot answer names, and fetches it once more", async () => {
     const session = renderSession(send, (call) => (call.action === "task" ? snapshotOf(9) : workspaces(call)));
     await flush();
-    await session.save()("task", { id: 1 });
+    await session.save()("task", TASK);
     await flush();
     expect(localStorage.getItem("cq-space")).toBe("9");
     expect(screen.getByText("built for 9")).toBeTruthy();
@@ -175,7 +177,7 @@ describe("save", () => {
       call.action === "task" ? snapshotOf(7, { space: { id: 7, name: "Renamed", role: "owner" } }) : workspaces(call),
     );
     await flush();
-    await session.save()("task", { id: 1 });
+    await session.save()("task", TASK);
     await flush();
     expect(session.states()).toHaveLength(1);
     expect(session.mounts()).toBe(1);
@@ -184,23 +186,23 @@ describe("save", () => {
   it("refuses a second save while one runs, without sending it", async () => {
     const session = renderSession(send, (call) => (call.action === "task" ? "hold" : workspaces(call)));
     await flush();
-    const first = session.save()("task", { id: 1 });
-    await expect(session.save()("comment", { body: "x" })).rejects.toThrow("Another update is being saved.");
+    const first = session.save()("task", TASK);
+    await expect(session.save()("comment", { body: "x", task: 11 })).rejects.toThrow("Another update is being saved.");
     expect(session.calls.filter((call) => call.action !== "state")).toHaveLength(1);
-    session.pending[0]!.resolve({});
+    session.pending[0]!.resolve(snapshotOf(7));
     await first;
   });
 
   it("sends no periodic fetch while it runs; the period restarts when it ends", async () => {
     const session = renderSession(send, (call) => (call.action === "task" ? "hold" : workspaces(call)));
     await flush();
-    const running = session.save()("task", { id: 1 });
+    const running = session.save()("task", TASK);
     await flush();
     expect(screen.getByText("busy")).toBeTruthy();
     await flush(40_000);
     expect(session.states()).toHaveLength(1);
     await act(async () => {
-      session.pending[0]!.resolve({});
+      session.pending[0]!.resolve(snapshotOf(7));
       await running;
     });
     await flush(11_900);
@@ -218,7 +220,7 @@ describe("save", () => {
     await flush();
     holdState = true;
     await flush(12_000);
-    await session.save()("task", { id: 1 });
+    await session.save()("task", TASK);
     session.pending[0]!.resolve(snapshotOf(7, { space: { id: 7, name: "Old", role: "owner" } }));
     await flush();
     expect(send).toHaveBeenCalledTimes(3);
@@ -226,14 +228,14 @@ describe("save", () => {
   });
 
   it.each([
-    ["a JSON body without space", { name: "x" }, { name: "x", space: 7 }],
-    ["a JSON body whose space is null", { space: null }, { space: 7 }],
-    ["a JSON body naming another space", { space: 4 }, { space: 4 }],
-  ])("adds the open workspace to %s", async (_case, body, sent) => {
-    const session = renderSession(send, workspaces);
+    ["a JSON body without space", "comment", { body: "x", task: 11 }, { body: "x", task: 11, space: 7 }],
+    ["a JSON body whose space is null", "state", { space: null }, { space: 7 }],
+    ["a JSON body naming another space", "state", { space: 4 }, { space: 4 }],
+  ] as const)("adds the open workspace to %s", async (_case, action, body, sent) => {
+    const session = renderSession(send, (call) => (call.action === "comment" ? {} : workspaces(call)));
     await flush();
-    await session.save()("space", body);
-    expect(session.calls.at(-1)).toEqual({ action: "space", body: sent });
+    await session.save()(action, body);
+    expect(session.calls.filter((call) => call.action === action).at(-1)).toEqual({ action, body: sent });
   });
 
   it("overwrites space in a multipart form", async () => {
@@ -274,7 +276,7 @@ describe("save", () => {
   it("shows sign-in when it fails with 401, and passes the failure on", async () => {
     const session = renderSession(send, (call) => (call.action === "task" ? serviceError(401, "Please sign in.") : workspaces(call)));
     await flush();
-    await expect(session.save()("task", { id: 1 })).rejects.toThrow("Please sign in.");
+    await expect(session.save()("task", TASK)).rejects.toThrow("Please sign in.");
     await flush();
     expect(screen.getByRole("heading", { name: "Welcome back" })).toBeTruthy();
   });
