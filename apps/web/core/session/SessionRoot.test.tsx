@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Task } from "../records";
 import { sendAction } from "../transport";
+import type { Subscribe } from "./types";
 import { flush, renderSession, serviceError, snapshotOf, type Call } from "./testing";
 
 vi.mock("../transport", async (original) => ({
@@ -154,6 +155,52 @@ describe("fetching again", () => {
     await flush();
     expect(screen.getByText("workspace 7")).toBeTruthy();
     expect(session.states()).toHaveLength(3);
+  });
+});
+
+describe("the live channel", () => {
+  const live = (call: Call) => (call.action === "state" ? snapshotOf(7, { realtime: "app-key" }) : {});
+
+  it("ends a subscription that completes only after the data went away", async () => {
+    const stop = vi.fn();
+    let complete: (end: () => void) => void = () => undefined;
+    const subscribe = vi.fn(() => new Promise<() => void>((resolve) => (complete = resolve)));
+    const session = renderSession(send, live, subscribe);
+    await flush();
+    expect(subscribe).toHaveBeenCalledOnce();
+    await session.save()("logout");
+    await flush();
+    complete(stop);
+    await flush();
+    expect(stop).toHaveBeenCalledOnce();
+  });
+
+  it("keeps polling when the channel cannot start", async () => {
+    const subscribe = vi.fn(() => Promise.reject(new Error("no live module")));
+    const session = renderSession(send, live, subscribe);
+    await flush(12_000);
+    expect(session.states()).toHaveLength(2);
+    expect(screen.getByText("workspace 7")).toBeTruthy();
+  });
+
+  it("subscribes afresh for another workspace", async () => {
+    const stops: Array<ReturnType<typeof vi.fn>> = [];
+    const subscribe = vi.fn<Subscribe>(() => {
+      const stop = vi.fn();
+      stops.push(stop);
+      return stop;
+    });
+    const session = renderSession(
+      send,
+      (call) => (call.action === "state" ? snapshotOf((call.body as { space: number | null }).space ?? 7, { realtime: "app-key" }) : {}),
+      subscribe,
+    );
+    await flush();
+    await session.save()("state", { space: 9 });
+    await flush();
+    expect(subscribe.mock.calls.map(([space]) => space)).toEqual([7, 9]);
+    expect(stops[0]).toHaveBeenCalledOnce();
+    expect(stops[1]).not.toHaveBeenCalled();
   });
 });
 
