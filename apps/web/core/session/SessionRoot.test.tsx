@@ -258,20 +258,33 @@ describe("save", () => {
     expect(session.states()).toHaveLength(2);
   });
 
-  it("discards a fetch that was in flight when it started", async () => {
+  it.each([
+    ["was in flight when it started", false],
+    ["started while it ran", true],
+  ])("discards the answer of a fetch that %s", async (_case, duringSave) => {
     let holdState = false;
+    let holdSave = duringSave;
+    const named = (name: string) => snapshotOf(7, { space: { id: 7, name, role: "owner" } });
     const session = renderSession(send, (call) => {
       if (call.action === "state") return holdState ? "hold" : workspaces(call);
-      return snapshotOf(7, { space: { id: 7, name: "Saved", role: "owner" } });
+      return holdSave ? "hold" : named("Saved");
     });
     await flush();
     holdState = true;
-    await flush(12_000);
-    await session.save()("task", TASK);
-    session.pending[0]!.resolve(snapshotOf(7, { space: { id: 7, name: "Old", role: "owner" } }));
+    if (!duringSave) await flush(12_000);
+    const saving = session.save()("task", TASK);
+    if (duringSave) {
+      // Showing the page fetches at once, even while a save runs.
+      session.visible.set(false);
+      session.visible.set(true);
+      await flush();
+      holdSave = false;
+      session.pending.find((call) => call.action === "task")!.resolve(named("Saved"));
+    }
+    await act(() => saving);
+    session.pending.find((call) => call.action === "state")!.resolve(named("Old"));
     await flush();
-    expect(send).toHaveBeenCalledTimes(3);
-    expect(screen.getByText("workspace 7")).toBeTruthy();
+    expect(screen.getByText("named Saved")).toBeTruthy();
   });
 
   it.each([
