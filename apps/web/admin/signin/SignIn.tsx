@@ -75,7 +75,7 @@ export function SignIn({ ready }: Props) {
         <h1>{register ? "Create your workspace" : "Welcome back"}</h1>
         {register && (
           <Field key="name" label="Your name" id={`${id}-name`}>
-            <input id={`${id}-name`} name="name" type="text" autoComplete="name" required />
+            <input id={`${id}-name`} name="name" type="text" autoComplete="name" required autoFocus />
           </Field>
         )}
         {register && (
@@ -84,7 +84,15 @@ export function SignIn({ ready }: Props) {
           </Field>
         )}
         <Field key="email" label="Email" id={`${id}-email`}>
-          <input id={`${id}-email`} name="email" type="email" autoComplete="email" required onChange={editCredentials} />
+          <input
+            id={`${id}-email`}
+            name="email"
+            type="email"
+            autoComplete="email"
+            required
+            autoFocus={!register}
+            onChange={editCredentials}
+          />
         </Field>
         <Field key="password" label="Password" id={`${id}-password`}>
           <input
@@ -111,6 +119,7 @@ export function SignIn({ ready }: Props) {
               placeholder="Authenticator or recovery code"
               autoComplete="one-time-code"
               required
+              autoFocus
             />
           </Field>
         )}
