@@ -19,10 +19,20 @@ const absent = { bridge: "undefined", flag: "undefined", handler: "undefined", c
 
 describe("host bridge", () => {
   let host, sandbox, session, server, browserRecord;
+  const seenOrigins = [];
 
   before(async () => {
     server = await startHttpsServer((req, res) => {
-      if (req.url.startsWith("/report.txt")) {
+      if (req.url === "/device/ping") {
+        seenOrigins.push(req.headers.origin);
+        res.writeHead(req.method === "OPTIONS" ? 204 : 200, {
+          "access-control-allow-origin": req.headers.origin,
+          "access-control-allow-headers": "content-type, authorization",
+          "access-control-allow-methods": "POST",
+          "content-type": "application/json",
+        });
+        res.end(req.method === "OPTIONS" ? undefined : '{"pong":true}');
+      } else if (req.url.startsWith("/report.txt")) {
         res.writeHead(200, { "content-type": "text/plain", "content-disposition": 'attachment; filename="../report.txt"' });
         res.end("quarterly figures\n");
       } else {
@@ -133,6 +143,31 @@ describe("host bridge", () => {
     await session.execute(`location.href = arguments[0]`, `${server.origin}/report.txt?again`);
     assert.equal(await waitForFile(join(sandbox.root, "Downloads", "report (1).txt")), "quarterly figures\n");
     assert.equal(await session.command("GET", "/url"), appPage);
+  });
+
+  it("saves a file the page offers for download", async () => {
+    await session.execute(`
+      const a = document.createElement("a");
+      a.id = "save";
+      a.textContent = "save";
+      a.download = "notes.txt";
+      a.href = URL.createObjectURL(new Blob(["my notes"], {type: "text/plain"}));
+      document.body.append(a);`);
+    const link = await session.command("POST", "/element", { using: "css selector", value: "#save" });
+    await session.command("POST", `/element/${Object.values(link)[0]}/click`, {});
+    assert.equal(await waitForFile(join(sandbox.root, "Downloads", "notes.txt"), (t) => t.length > 0), "my notes");
+    assert.equal(await session.command("GET", "/url"), appPage);
+  });
+
+  it("reaches an https server on localhost that trusts the development certificate", async () => {
+    const answer = await session.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       fetch(arguments[0], {method: "POST", headers: {"content-type": "application/json"}, body: "{}"})
+         .then((r) => r.json()).then(done, (e) => done(String(e)));`,
+      `${server.origin}/device/ping`,
+    );
+    assert.deepEqual(answer, { pong: true });
+    assert.deepEqual([...new Set(seenOrigins)], ["orbilo://orbilo.localhost"]);
   });
 
   it("lets the window go to an https page, which gets no bridge", async () => {

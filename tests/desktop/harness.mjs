@@ -207,12 +207,16 @@ export async function startHttpsServer(handler) {
   };
 }
 
-export async function waitForFile(path, timeoutMs = 10000) {
+// Resolves with the file's text once it exists and `complete` accepts it (a download is
+// written into its final name while it runs).
+export async function waitForFile(path, complete = (text) => text.endsWith("\n"), timeoutMs = 10000) {
+  let text = null;
   for (let waited = 0; waited < timeoutMs; waited += 25) {
-    if (existsSync(path)) return readFileSync(path, "utf8");
+    text = existsSync(path) ? readFileSync(path, "utf8") : null;
+    if (text !== null && complete(text)) return text;
     await new Promise((ok) => setTimeout(ok, 25));
   }
-  throw new Error(`${path} did not appear`);
+  throw new Error(`${path} did not appear in full (last seen: ${JSON.stringify(text)})`);
 }
 
 // Makes a fake default browser that writes each address it is asked to open to `record`.

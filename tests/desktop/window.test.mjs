@@ -55,6 +55,20 @@ describe("main window", () => {
     }
   });
 
+  it("does not zoom the page with Ctrl and plus or minus", async () => {
+    const control = "\uE009";
+    for (const key of ["+", "=", "-"]) {
+      const press = [
+        { type: "keyDown", value: control },
+        { type: "keyDown", value: key },
+        { type: "keyUp", value: key },
+        { type: "keyUp", value: control },
+      ];
+      await session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: press }] });
+      assert.equal(await session.execute("return innerWidth"), 1360, `Ctrl+${key}`);
+    }
+  });
+
   it("ends with status 0 when the window is closed", async () => {
     await session.command("DELETE", "/window");
     assert.equal(await session.exitStatus(), 0);
