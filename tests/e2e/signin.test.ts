@@ -1,7 +1,17 @@
 import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import { callAction, currentStep, totp } from "./harness/api";
-import { launchBrowser, openApp, uniqueEmail, type App } from "./harness/browser";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import {
+  callAction,
+  currentStep,
+  demoAccount,
+  launchBrowser,
+  openApp,
+  registerAccount,
+  signIn,
+  totp,
+  uniqueEmail,
+  type App,
+} from "./harness";
 
 let browser: Browser;
 let app: App | undefined;
@@ -18,12 +28,6 @@ async function freshApp(): Promise<Page> {
   await app?.context.close();
   app = await openApp(browser);
   return app.page;
-}
-
-async function signIn(page: Page, email: string, password: string) {
-  await page.getByLabel("Email").fill(email);
-  await page.getByLabel("Password").fill(password);
-  await page.getByRole("button", { name: "Sign in" }).click();
 }
 
 describe("signing in", () => {
@@ -46,32 +50,29 @@ describe("signing in", () => {
 
   it("signs in to the demo account", async () => {
     const page = await freshApp();
-    const { email, password } = inject("demo");
-    await signIn(page, email, password);
+    await signIn(page, demoAccount());
     await page.getByRole("navigation", { name: "Workspace navigation" }).getByRole("button", { name: "Orbilo Demo" }).waitFor();
   });
 
   it("shows the server's message for a wrong password", async () => {
     const page = await freshApp();
-    await signIn(page, inject("demo").email, "not-the-password");
+    await signIn(page, { email: demoAccount().email, password: "not-the-password" });
     const alert = page.getByRole("alert");
     await alert.waitFor();
     expect(await alert.textContent()).toBe("The email address or password is not correct.");
-    expect(await page.getByLabel("Email").inputValue()).toBe(inject("demo").email);
+    expect(await page.getByLabel("Email").inputValue()).toBe(demoAccount().email);
   });
 
   it("asks for the authenticator code of a two-factor account", async () => {
-    const email = uniqueEmail("mfa");
-    const password = "second-factor";
-    const { access } = await callAction("login", { name: "Milo", workspace: "", email, password, register: true, device: "e2e" });
-    const setup = await callAction("security", { password, step: "setup" }, access as string);
+    const { email, password, access } = await registerAccount();
+    const setup = await callAction("security", { password, step: "setup" }, access);
     const secret = setup.secret as string;
     // Each code is taken once: confirm with this step's code, sign in with the next one.
     const step = currentStep();
-    await callAction("security", { password, otp: totp(secret, step), proof: setup.proof, step: "confirm" }, access as string);
+    await callAction("security", { password, otp: totp(secret, step), proof: setup.proof, step: "confirm" }, access);
 
     const page = await freshApp();
-    await signIn(page, email, password);
+    await signIn(page, { email, password });
     await page.getByLabel("Verification code").fill(totp(secret, step + 1));
     await page.getByRole("button", { name: "Verify and sign in" }).click();
     await page.getByRole("button", { name: "My account" }).waitFor();

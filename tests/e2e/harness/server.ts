@@ -6,6 +6,9 @@ import type { TestCertificate } from "./tls";
 
 const run = promisify(execFile);
 
+/** Start-up takes well under a second; a server that says nothing by then is stuck. */
+const START_LIMIT_MS = 20_000;
+
 export interface DemoAccount {
   email: string;
   password: string;
@@ -38,7 +41,10 @@ export async function startServer(binary: string, data: string, tls: TestCertifi
     ["serve", ...settings, "--port", "0", "--tls-cert", tls.cert, "--tls-key", tls.key, "--origins", webOrigin],
     { stdio: ["ignore", "pipe", "pipe"] },
   );
-  const port = await listeningPort(child);
+  const port = await listeningPort(child).catch(async (failure: unknown) => {
+    await stopChild(child);
+    throw failure;
+  });
   return {
     origin: `https://localhost:${port}`,
     demo: { email: owner[1]!, password },
@@ -49,17 +55,25 @@ export async function startServer(binary: string, data: string, tls: TestCertifi
 function listeningPort(child: ChildProcess): Promise<number> {
   return new Promise((resolvePort, reject) => {
     let output = "";
-    const onData = (chunk: Buffer) => {
+    let listening = false;
+    const timer = setTimeout(() => reject(new Error(`orbilo-server did not start listening:\n${output}`)), START_LIMIT_MS);
+    // Both streams are read to the end, so a talkative server never blocks on a full pipe.
+    const collect = (chunk: Buffer) => {
+      if (listening) return;
       output += chunk.toString();
       const match = /listening on https:\/\/[^:]+:(\d+)/.exec(output);
       if (match) {
-        child.stdout?.off("data", onData);
+        listening = true;
+        clearTimeout(timer);
         resolvePort(Number(match[1]));
       }
     };
-    child.stdout?.on("data", onData);
-    child.stderr?.on("data", (chunk: Buffer) => (output += chunk.toString()));
-    child.once("exit", (code) => reject(new Error(`orbilo-server exited with ${code} before listening:\n${output}`)));
+    child.stdout?.on("data", collect);
+    child.stderr?.on("data", collect);
+    child.once("exit", (code) => {
+      clearTimeout(timer);
+      reject(new Error(`orbilo-server exited with ${code} before listening:\n${output}`));
+    });
   });
 }
 

@@ -5,7 +5,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import type { TestProject } from "vitest/node";
 import { build } from "vite";
-import { serverBinary, startServer } from "./server";
+import { serverBinary, startServer, type RunningServer } from "./server";
 import { serveClient } from "./static";
 import { makeCertificate } from "./tls";
 
@@ -20,8 +20,9 @@ export default async function setup(project: TestProject) {
   // The site's address must be known before the server starts, as it is the
   // one origin the server allows; the build is served from there afterwards.
   const site = await serveClient(web);
-  const server = await startServer(binary, join(work, "data"), tls, site.origin);
+  let server: RunningServer | undefined;
   try {
+    server = await startServer(binary, join(work, "data"), tls, site.origin);
     process.env.VITE_DEVICE_API_ORIGIN = server.origin;
     await build({
       configFile: join(root, "apps/web/vite.config.ts"),
@@ -29,18 +30,20 @@ export default async function setup(project: TestProject) {
       logLevel: "warn",
     });
   } catch (failure) {
-    await Promise.all([server.stop(), site.stop()]);
+    await Promise.all([server?.stop(), site.stop()]);
+    rmSync(work, { recursive: true, force: true });
     throw failure;
   }
+  const running = server;
 
   project.provide("webOrigin", site.origin);
-  project.provide("apiOrigin", server.origin);
+  project.provide("apiOrigin", running.origin);
   project.provide("apiCertificate", tls.pem);
   project.provide("spki", tls.spki);
-  project.provide("demo", server.demo);
+  project.provide("demo", running.demo);
 
   return async () => {
-    await Promise.all([server.stop(), site.stop()]);
+    await Promise.all([running.stop(), site.stop()]);
     rmSync(work, { recursive: true, force: true });
   };
 }

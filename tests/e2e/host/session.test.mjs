@@ -73,6 +73,9 @@ describe("the desktop session", { skip: !port && "run through scripts/tests.d/50
 
   before(async () => {
     sandbox = makeSandbox();
+    // WebKit's helper processes outlive the host by a moment; without a shader
+    // cache they have nothing left to write into the sandbox by then.
+    sandbox.env.MESA_SHADER_CACHE_DISABLE = "true";
     server = await startServer(join(sandbox.root, "server"));
     xvfb = await startXvfb();
     sandbox.env.DISPLAY = xvfb.display;
@@ -83,7 +86,6 @@ describe("the desktop session", { skip: !port && "run through scripts/tests.d/50
     await driver?.stop();
     await xvfb?.stop();
     await server?.stop();
-    // WebKit's helper processes may still write their caches for a moment.
     if (sandbox) rmSync(sandbox.root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   });
 

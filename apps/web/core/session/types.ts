@@ -1,9 +1,8 @@
 import type { ComponentType } from "react";
+import type { Save } from "../actions";
 import type { Snapshot } from "../records";
-import type { SaveBody } from "./body";
 
-/** The save operation: every change the screens make goes through it. */
-export type Save = (action: string, body?: SaveBody) => Promise<unknown>;
+export type { Save };
 
 /** What the controller hands the workspace screen. */
 export interface WorkspaceScreenProps {
