@@ -51,20 +51,22 @@ membership open_space(action_input& in) {
 }
 
 json snapshot_of(action_input& in, std::int64_t space) {
-  auto m = domain::require_member(in.c.db, space, me(in));
-  return domain::build_snapshot(in.c, m);
+  in.snapshot = domain::require_member(in.c.db, space, me(in));
+  return json::object();
 }
 
 json changed(action_input& in, const membership& m) {
   in.c.changed_spaces.push_back(m.space);
-  return domain::build_snapshot(in.c, m);
+  in.snapshot = m;
+  return json::object();
 }
 
 // A change to the person shows in every workspace they belong to.
 json person_changed(action_input& in, const membership& m) {
   auto rows = in.c.db.query("SELECT space FROM memberships WHERE user = ?", me(in));
   while (rows.step()) in.c.changed_spaces.push_back(rows.int64(0));
-  return domain::build_snapshot(in.c, m);
+  in.snapshot = m;
+  return json::object();
 }
 
 const form_part& file_field(action_input& in, const char* name) {
@@ -90,7 +92,11 @@ const std::map<std::string, handler>& table() {
        [](action_input& in) {
          auto t = auth::rotate_session(in.c.db, in.c.key, text(in.body, "refresh"), in.c.now,
                                        in.c.cfg.access_ttl_seconds);
-         if (!t) fail(401, "Your session has ended. Please sign in again.");
+         if (!t) {
+           domain::api_error refused(401, "Your session has ended. Please sign in again.");
+           refused.keep_changes = true;  // a reused token's session stays revoked
+           throw refused;
+         }
          return json{{"access", t->access}, {"refresh", t->refresh}};
        }},
       {"logout",
@@ -113,7 +119,8 @@ const std::map<std::string, handler>& table() {
          auto m = space ? domain::require_member(in.c.db, *space, me(in))
                         : domain::require_member(in.c.db, domain::default_space(in.c, me(in)), me(in));
          if (space) domain::remember_space(in.c, me(in), m.space);
-         return domain::build_snapshot(in.c, m);
+         in.snapshot = m;
+         return json::object();
        }},
       {"space",
        [](action_input& in) {
@@ -149,9 +156,8 @@ const std::map<std::string, handler>& table() {
        [](action_input& in) {
          auto m = open_space(in);
          auto role = in.body.contains("role") ? text(in.body, "role") : "member";
-         auto answer = domain::build_snapshot(in.c, m);
-         answer["code"] = domain::create_invite_code(in.c, m, role);
-         return answer;
+         in.snapshot = m;
+         return json{{"code", domain::create_invite_code(in.c, m, role)}};
        }},
       {"invite-project",
        [](action_input& in) {

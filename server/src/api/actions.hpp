@@ -7,6 +7,7 @@
 #include "api/multipart.hpp"
 #include "auth/sessions.hpp"
 #include "auth/throttle.hpp"
+#include "domain/access.hpp"
 #include "domain/context.hpp"
 
 namespace orbilo::api {
@@ -18,6 +19,9 @@ struct action_input {
   std::optional<auth::principal> who;
   const std::string& peer;
   auth::login_throttle& throttle;
+  // Set by actions that answer a whole snapshot of this workspace; their
+  // returned fields are added to it.
+  std::optional<domain::membership> snapshot = std::nullopt;
 };
 
 bool is_known_action(const std::string& name);

@@ -92,7 +92,15 @@ std::optional<std::vector<form_part>> parse_multipart(std::string_view body, std
     }
     if (!named) return std::nullopt;
     auto data_start = head_end + 4;
-    auto next = body.find("\r\n" + delimiter, data_start);
+    // A delimiter counts only when a line break or the closing "--" follows,
+    // so data that merely starts with the boundary text stays data.
+    auto marker = "\r\n" + delimiter;
+    auto next = body.find(marker, data_start);
+    while (next != std::string_view::npos) {
+      auto after = body.substr(next + marker.size(), 2);
+      if (after == "\r\n" || after == "--") break;
+      next = body.find(marker, next + 1);
+    }
     if (next == std::string_view::npos) return std::nullopt;
     part.data = std::string(body.substr(data_start, next - data_start));
     parts.push_back(std::move(part));

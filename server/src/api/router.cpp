@@ -8,6 +8,7 @@
 #include "auth/sessions.hpp"
 #include "domain/errors.hpp"
 #include "domain/files.hpp"
+#include "domain/snapshot.hpp"
 
 namespace orbilo::api {
 namespace {
@@ -138,6 +139,8 @@ net::http_response router::run(const std::string& action, const net::http_reques
       if (part.file_name) files.push_back(std::move(part));
       else body[part.name] = part.data;
     }
+  } else if (is_upload_action(action)) {
+    return error_answer(415, "Send the file as a multipart form.");
   } else if (!request.body.empty()) {
     body = json::parse(request.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) return error_answer(400, "The request body must be a JSON object.");
@@ -154,12 +157,22 @@ net::http_response router::run(const std::string& action, const net::http_reques
       std::optional<auth::principal> who;
       if (!bearer.empty()) who = auth::check_access(db, key_, bearer, c.now);
       action_input in{c, body, files, who, request.peer, throttle_};
-      auto answer = run_action(action, in);
+      std::string answer;
+      try {
+        auto fields = run_action(action, in);
+        answer = in.snapshot ? domain::write_snapshot(c, *in.snapshot, fields)
+                             : fields.dump(-1, ' ', false, json::error_handler_t::replace);
+      } catch (const domain::api_error& e) {
+        if (e.keep_changes) tx.commit();
+        throw;
+      }
       tx.commit();
       domain::remove_files(cfg_, c.doomed_files);
       if (notify_)
         for (auto space : c.changed_spaces) notify_(space);
-      return json_answer(200, answer);
+      net::http_response ok;
+      ok.body = std::move(answer);
+      return ok;
     } catch (const domain::api_error& e) {
       domain::remove_files(cfg_, c.new_files);
       return error_answer(e.status, e.message, e.code);

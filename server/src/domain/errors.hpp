@@ -13,6 +13,8 @@ struct api_error : std::exception {
   int status;
   std::string message;
   std::string code;
+  // The refusal itself changed data that must stay (a revoked session).
+  bool keep_changes = false;
 };
 
 [[noreturn]] inline void fail(int status, std::string message, std::string code = {}) {

@@ -2,117 +2,133 @@
 
 #include <unordered_map>
 
+#include "domain/json_writer.hpp"
 #include "domain/spaces.hpp"
 
 namespace orbilo::domain {
 namespace {
 
-using nlohmann::json;
-
-void add_avatar(json& out, const std::optional<std::string>& seed, const std::optional<std::string>& thumb) {
-  if (seed && !seed->empty()) out["avatar_seed"] = *seed;
-  if (thumb && !thumb->empty()) out["avatar_url"] = *thumb;
+void avatar(json_writer& w, const std::optional<std::string>& seed, const std::optional<std::string>& thumb) {
+  if (seed && !seed->empty()) w.key("avatar_seed").value(*seed);
+  if (thumb && !thumb->empty()) w.key("avatar_url").value(*thumb);
 }
 
-json space_json(std::int64_t id, const std::string& name, const std::string& role) {
-  return {{"id", id}, {"name", name}, {"role", role}};
+void space_record(json_writer& w, std::int64_t id, const std::string& name, const std::string& role) {
+  w.begin_object().key("id").value(id).key("name").value(name).key("role").value(role).end_object();
+}
+
+void opt_text(json_writer& w, const char* key, const store::statement& row, int column) {
+  w.key(key);
+  if (row.is_null(column)) w.null();
+  else w.value(row.text(column));
+}
+
+using id_lists = std::unordered_map<std::int64_t, std::vector<std::int64_t>>;
+
+void id_list(json_writer& w, const std::vector<std::int64_t>* ids) {
+  w.begin_array();
+  if (ids)
+    for (auto id : *ids) w.value(id);
+  w.end_array();
 }
 
 }  // namespace
 
-nlohmann::json build_snapshot(context& c, const membership& m) {
+std::string write_snapshot(context& c, const membership& m, const nlohmann::json& extra) {
   auto& db = c.db;
-  json out;
+  json_writer w;
+  w.begin_object();
   {
     auto row = db.query("SELECT name FROM spaces WHERE id = ?", m.space);
     row.step();
-    out["space"] = space_json(m.space, row.text(0), m.role);
+    w.key("space");
+    space_record(w, m.space, row.text(0), m.role);
   }
   {
     auto row = db.query("SELECT name, email, mfa_secret IS NOT NULL, avatar_seed, avatar_thumb FROM users WHERE id = ?",
                         m.user);
     row.step();
-    json me{{"id", m.user}, {"name", row.text(0)}, {"email", row.text(1)}, {"mfa", row.int64(2) != 0}};
-    add_avatar(me, row.opt_text(3), row.opt_text(4));
-    out["me"] = std::move(me);
+    w.key("me").begin_object().key("id").value(m.user).key("name").value(row.text(0)).key("email").value(row.text(1));
+    w.key("mfa").value(row.int64(2) != 0);
+    avatar(w, row.opt_text(3), row.opt_text(4));
+    w.end_object();
   }
   {
-    json spaces = json::array();
+    w.key("spaces").begin_array();
     auto rows = db.query(
         "SELECT s.id, s.name, m.role FROM memberships m JOIN spaces s ON s.id = m.space WHERE m.user = ? ORDER BY s.id",
         m.user);
-    while (rows.step()) spaces.push_back(space_json(rows.int64(0), rows.text(1), rows.text(2)));
-    out["spaces"] = std::move(spaces);
+    while (rows.step()) space_record(w, rows.int64(0), rows.text(1), rows.text(2));
+    w.end_array();
   }
 
   std::set<std::int64_t> visible_projects;
   auto guest_of = m.is_guest() ? guest_project_ids(db, m.space, m.user) : std::set<std::int64_t>{};
   {
     // Newest first, so that a project just created is the one the client opens.
-    json projects = json::array();
+    w.key("projects").begin_array();
     auto rows = db.query("SELECT id, name, code, color FROM projects WHERE space = ? ORDER BY id DESC", m.space);
     while (rows.step()) {
       auto id = rows.int64(0);
       if (m.is_guest() && !guest_of.count(id)) continue;
       visible_projects.insert(id);
-      projects.push_back({{"id", id}, {"name", rows.text(1)}, {"code", rows.text(2)}, {"color", rows.text(3)}});
+      w.begin_object().key("id").value(id).key("name").value(rows.text(1)).key("code").value(rows.text(2));
+      w.key("color").value(rows.text(3)).end_object();
     }
-    out["projects"] = std::move(projects);
+    w.end_array();
   }
   {
-    std::unordered_map<std::int64_t, json> guest_lists;
+    id_lists guest_lists;
     auto grants = db.query(
         "SELECT g.user, g.project FROM guest_projects g JOIN projects p ON p.id = g.project WHERE p.space = ? "
         "ORDER BY g.project",
         m.space);
-    while (grants.step()) {
-      auto& list = guest_lists[grants.int64(0)];
-      if (list.is_null()) list = json::array();
-      list.push_back(grants.int64(1));
-    }
-    json members = json::array();
+    while (grants.step()) guest_lists[grants.int64(0)].push_back(grants.int64(1));
+    w.key("members").begin_array();
     auto rows = db.query(
         "SELECT u.id, u.name, m.role, u.avatar_seed, u.avatar_thumb FROM memberships m JOIN users u ON u.id = m.user "
         "WHERE m.space = ? ORDER BY CASE m.role WHEN 'owner' THEN 0 ELSE 1 END, u.name COLLATE NOCASE, u.id",
         m.space);
     while (rows.step()) {
-      json member{{"id", rows.int64(0)}, {"name", rows.text(1)}, {"role", rows.text(2)}};
+      auto id = rows.int64(0);
+      w.begin_object().key("id").value(id).key("name").value(rows.text(1)).key("role").value(rows.text(2));
       if (rows.text(2) == "guest") {
-        auto it = guest_lists.find(rows.int64(0));
-        member["projects"] = it == guest_lists.end() ? json::array() : it->second;
+        auto it = guest_lists.find(id);
+        w.key("projects");
+        id_list(w, it == guest_lists.end() ? nullptr : &it->second);
       }
-      add_avatar(member, rows.opt_text(3), rows.opt_text(4));
-      members.push_back(std::move(member));
+      avatar(w, rows.opt_text(3), rows.opt_text(4));
+      w.end_object();
     }
-    out["members"] = std::move(members);
+    w.end_array();
   }
 
-  std::unordered_map<std::int64_t, json> assignees, attachments;
+  id_lists assignees;
   {
     auto rows = db.query(
         "SELECT a.task, a.user FROM task_assignees a JOIN tasks t ON t.id = a.task WHERE t.space = ? "
         "ORDER BY a.task, a.position",
         m.space);
-    while (rows.step()) {
-      auto& list = assignees[rows.int64(0)];
-      if (list.is_null()) list = json::array();
-      list.push_back(rows.int64(1));
-    }
+    while (rows.step()) assignees[rows.int64(0)].push_back(rows.int64(1));
   }
+  std::unordered_map<std::int64_t, std::string> attachments;  // task -> JSON list items
   {
     auto rows = db.query(
         "SELECT a.task, a.id, a.name, a.uploader, a.size FROM attachments a JOIN tasks t ON t.id = a.task "
         "WHERE t.space = ? ORDER BY a.id",
         m.space);
     while (rows.step()) {
+      json_writer item;
+      item.begin_object().key("id").value(rows.int64(1)).key("name").value(rows.text(2));
+      item.key("uploader").value(rows.int64(3)).key("size").value(rows.int64(4)).end_object();
       auto& list = attachments[rows.int64(0)];
-      if (list.is_null()) list = json::array();
-      list.push_back({{"id", rows.int64(1)}, {"name", rows.text(2)}, {"uploader", rows.int64(3)}, {"size", rows.int64(4)}});
+      if (!list.empty()) list += ',';
+      list += item.text();
     }
   }
   std::set<std::int64_t> visible_tasks;
   {
-    json tasks = json::array();
+    w.key("tasks").begin_array();
     auto rows = db.query(
         "SELECT id, version, project, title, description, description_html, priority, status, start_date, due, tag, "
         "creator, checks, art FROM tasks WHERE space = ? ORDER BY id",
@@ -124,52 +140,52 @@ nlohmann::json build_snapshot(context& c, const membership& m) {
       if (project ? !visible_projects.count(*project) : creator != m.user) continue;
       visible_tasks.insert(id);
       auto it = assignees.find(id);
-      json list = it == assignees.end() ? json::array() : it->second;
-      json task{{"id", id},
-                {"version", rows.int64(1)},
-                {"project", project ? json(*project) : json(nullptr)},
-                {"title", rows.text(3)},
-                {"description", rows.text(4)},
-                {"description_html", rows.is_null(5) ? json(nullptr) : json(rows.text(5))},
-                {"priority", rows.text(6)},
-                {"status", rows.text(7)},
-                {"assignee", list.empty() ? json(nullptr) : list[0]},
-                {"assignees", list},
-                {"start_date", rows.is_null(8) ? json(nullptr) : json(rows.text(8))},
-                {"due", rows.is_null(9) ? json(nullptr) : json(rows.text(9))},
-                {"tag", rows.text(10)},
-                {"creator", creator},
-                {"checks", json::parse(rows.text(12), nullptr, false)}};
-      if (task["checks"].is_discarded()) task["checks"] = json::array();
+      const std::vector<std::int64_t>* list = it == assignees.end() ? nullptr : &it->second;
+      w.begin_object().key("id").value(id).key("version").value(rows.int64(1)).key("project");
+      if (project) w.value(*project);
+      else w.null();
+      w.key("title").value(rows.text(3)).key("description").value(rows.text(4));
+      opt_text(w, "description_html", rows, 5);
+      w.key("priority").value(rows.text(6)).key("status").value(rows.text(7)).key("assignee");
+      if (list && !list->empty()) w.value(list->front());
+      else w.null();
+      w.key("assignees");
+      id_list(w, list);
+      opt_text(w, "start_date", rows, 8);
+      opt_text(w, "due", rows, 9);
+      w.key("tag").value(rows.text(10)).key("creator").value(creator);
+      // The checklist is stored as JSON this server wrote itself.
+      w.key("checks").raw(rows.text(12));
       auto at = attachments.find(id);
-      task["attachments"] = at == attachments.end() ? json::array() : at->second;
-      if (!rows.is_null(13)) task["art"] = rows.text(13);
-      tasks.push_back(std::move(task));
+      w.key("attachments").raw(at == attachments.end() ? "[]" : "[" + at->second + "]");
+      if (!rows.is_null(13)) w.key("art").value(rows.text(13));
+      w.end_object();
     }
-    out["tasks"] = std::move(tasks);
+    w.end_array();
   }
   {
-    json feed = json::array();
-    auto rows = db.query("SELECT id, task, kind, author, body, created_at FROM feed WHERE space = ? ORDER BY created_at DESC, id DESC",
-                         m.space);
+    w.key("feed").begin_array();
+    auto rows = db.query(
+        "SELECT id, task, kind, author, body, created_at FROM feed WHERE space = ? ORDER BY created_at DESC, id DESC",
+        m.space);
     while (rows.step()) {
       if (!visible_tasks.count(rows.int64(1))) continue;
-      feed.push_back({{"id", rows.int64(0)},
-                      {"task", rows.int64(1)},
-                      {"kind", rows.text(2)},
-                      {"author", rows.int64(3)},
-                      {"body", rows.text(4)},
-                      {"created_at", rows.text(5)}});
+      w.begin_object().key("id").value(rows.int64(0)).key("task").value(rows.int64(1)).key("kind").value(rows.text(2));
+      w.key("author").value(rows.int64(3)).key("body").value(rows.text(4)).key("created_at").value(rows.text(5));
+      w.end_object();
     }
-    out["feed"] = std::move(feed);
+    w.end_array();
   }
-  out["realtime"] = "";
-  out["attachmentMaxBytes"] = c.cfg.attachment_max_bytes;
-  out["avatarMaxBytes"] = c.cfg.avatar_max_bytes;
-  out["multipleAssignees"] = c.cfg.multiple_assignees;
-  out["connected"] = json::array();
-  out["configured"] = json::array();
-  return out;
+  w.key("realtime").value("");
+  w.key("attachmentMaxBytes").value(static_cast<std::uint64_t>(c.cfg.attachment_max_bytes));
+  w.key("avatarMaxBytes").value(static_cast<std::uint64_t>(c.cfg.avatar_max_bytes));
+  w.key("multipleAssignees").value(c.cfg.multiple_assignees);
+  w.key("connected").begin_array().end_array();
+  w.key("configured").begin_array().end_array();
+  if (extra.is_object())
+    for (auto& [k, v] : extra.items()) w.key(k).raw(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  w.end_object();
+  return std::move(w.text());
 }
 
 std::int64_t default_space(context& c, std::int64_t user) {

@@ -7,9 +7,10 @@
 
 namespace orbilo::domain {
 
-// The workspace as this member may see it: only visible projects, tasks,
-// attachments and feed entries; personal tasks only for their creator.
-nlohmann::json build_snapshot(context& c, const membership& m);
+// The workspace as this member may see it, as JSON text: only visible
+// projects, tasks, attachments and feed entries; personal tasks only for
+// their creator. The keys of `extra` are added to it.
+std::string write_snapshot(context& c, const membership& m, const nlohmann::json& extra = nlohmann::json::object());
 
 // The workspace `state` opens when none is named: the last one opened, else
 // the user's first; a user left without any gets a fresh one.

@@ -144,6 +144,8 @@ task_input parse_task(const json& body) {
 
 std::int64_t save_task(context& c, const membership& m, const task_input& t, const json&) {
   require_writer(m);
+  std::optional<task_ref> current;
+  if (t.id != 0) current = require_visible_task(c.db, m, t.id);
   if (t.project && !sees_project(c.db, m, *t.project)) fail(422, "Choose a project you can see.");
   check_assignees(c, m, t);
   auto stamp = iso_time(c.now);
@@ -158,11 +160,10 @@ std::int64_t save_task(context& c, const membership& m, const task_input& t, con
     id = c.db.last_id();
     feed(c, m, id, "created", "created this task");
   } else {
-    auto current = require_visible_task(c.db, m, id);
-    if (t.version != current.version)
+    if (t.version != current->version)
       fail(409, "Someone else changed this task in the meantime. Reopen the task to see the latest version, then "
                 "make your change again.");
-    if (!t.project && current.project && current.creator != m.user)
+    if (!t.project && current->project && current->creator != m.user)
       fail(403, "Only the task's creator can make it a personal task.");
     auto old_status = c.db.query("SELECT status FROM tasks WHERE id = ?", id);
     old_status.step();

@@ -1,3 +1,4 @@
+#include <array>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,6 +16,9 @@ constexpr auto handshake_timeout = 30s;
 constexpr auto request_timeout = 60s;
 // Uploads are bounded by the handler's body limit; this bounds the head.
 constexpr std::uint32_t header_limit = 16 * 1024;
+// A body over the limit is read and thrown away up to this size, so that the
+// client, still sending, gets to read the 413 instead of a reset connection.
+constexpr std::uint64_t drain_limit = 64 * 1024 * 1024;
 
 void fail(beast::error_code ec, const char* what) {
   // Peers that drop the connection or never finish TLS are routine.
@@ -60,13 +64,36 @@ class http_session : public std::enable_shared_from_this<http_session> {
     auto& req = parser_->get();
     auto limit = handler_.body_limit(std::string(req.method_string()), std::string(req.target()),
                                      std::string(req[http::field::content_type]));
+    if (auto length = parser_->content_length(); length && *length > limit) {
+      if (*length > drain_limit) return respond(true);
+      auto buffered = std::min<std::uint64_t>(buffer_.size(), *length);
+      buffer_.consume(buffered);
+      remaining_ = *length - buffered;
+      return do_drain();
+    }
     parser_->body_limit(limit);
     http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&http_session::on_read, shared_from_this()));
+  }
+
+  void do_drain() {
+    if (remaining_ == 0) return respond(true);
+    beast::get_lowest_layer(stream_).expires_after(request_timeout);
+    auto chunk = std::min<std::uint64_t>(remaining_, scratch_.size());
+    stream_.async_read_some(asio::buffer(scratch_.data(), chunk),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              if (ec) return fail(ec, "drain");
+                              self->remaining_ -= n;
+                              self->do_drain();
+                            });
   }
 
   void on_read(beast::error_code ec, std::size_t) {
     bool too_large = ec == http::error::body_limit;
     if (ec && !too_large) return fail(ec, "read");
+    respond(too_large);
+  }
+
+  void respond(bool too_large) {
     auto& req = parser_->get();
     http_request in;
     in.method = std::string(req.method_string());
@@ -139,6 +166,8 @@ class http_session : public std::enable_shared_from_this<http_session> {
   beast::ssl_stream<beast::tcp_stream> stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
+  std::array<char, 64 * 1024> scratch_{};
+  std::uint64_t remaining_ = 0;
   http_handler& handler_;
   std::string peer_;
 };

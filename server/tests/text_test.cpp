@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "domain/text.hpp"
+
+using namespace orbilo::domain;
+
+TEST(Text, EmailRuleMatchesTheClient) {
+  for (auto* ok : {"a@b.co", "first.last@mail.example.com", "x+tag@d.io"}) EXPECT_TRUE(valid_email(ok)) << ok;
+  for (auto* bad : {"", "a@b", "a b@c.de", "@b.co", "a@@b.co", "a@.co", "a@b.", "a@b co.de"})
+    EXPECT_FALSE(valid_email(bad)) << bad;
+  EXPECT_TRUE(valid_email(std::string(182, 'a') + "@b.co.uk"));   // 190 characters
+  EXPECT_FALSE(valid_email(std::string(183, 'a') + "@b.co.uk"));  // 191
+}
+
+TEST(Text, DaysMustBeRealDates) {
+  for (auto* ok : {"2026-01-31", "2024-02-29", "2000-02-29"}) EXPECT_TRUE(valid_day(ok)) << ok;
+  for (auto* bad : {"2026-02-29", "1900-02-29", "2026-13-01", "2026-04-31", "2026-1-01", "26-01-01", "2026-01-01T00"})
+    EXPECT_FALSE(valid_day(bad)) << bad;
+}
+
+TEST(Text, ProjectCodes) {
+  for (auto* ok : {"WEB", "A1", "ABCDEFGH", "DPRI"}) EXPECT_TRUE(valid_project_code(ok)) << ok;
+  for (auto* bad : {"W", "web", "1AB", "ABCDEFGHI", "AB-C", ""}) EXPECT_FALSE(valid_project_code(bad)) << bad;
+}
+
+TEST(Text, CountsCharactersNotBytes) {
+  EXPECT_EQ(char_count("Žluťoučký"), 9u);
+  EXPECT_EQ(trim("  \t a b \n"), "a b");
+  EXPECT_TRUE(valid_utf8("Grüße"));
+  EXPECT_FALSE(valid_utf8("\xc3"));
+  EXPECT_FALSE(valid_utf8("\xff"));
+}
+
+TEST(Text, SizesReadLikeTheClient) {
+  EXPECT_EQ(readable_size(2097152), "2 MB");
+  EXPECT_EQ(readable_size(1572864), "1.5 MB");
+  EXPECT_EQ(readable_size(10485760), "10 MB");
+}

@@ -1,0 +1,87 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { startServer, register, freshDataDir, binary, appOrigin } from './harness.mjs';
+
+let server, user;
+before(async () => {
+  server = await startServer({ args: ['--json-max-bytes', '65536'] });
+  user = await register(server);
+});
+after(async () => server?.stop());
+
+const post = (path, body, headers = {}) =>
+  server.raw({ method: 'POST', path, headers: { 'content-type': 'application/json', authorization: `Bearer ${user.access}`, ...headers }, body });
+
+test('malformed and wrongly shaped bodies answer 4xx with a message, and the server keeps serving', async () => {
+  const cases = [
+    ['/device/state', '{"space":', 400],
+    ['/device/state', '[1,2]', 400],
+    ['/device/state', '"text"', 400],
+    ['/device/task', JSON.stringify({ space: user.space, id: 'one', title: 'x' }), 400],
+    ['/device/comment', JSON.stringify({ space: user.space, task: 'x', body: 'hi' }), 400],
+    ['/device/state', JSON.stringify({ space: 'abc' }), 400],
+    ['/device/no-such-action', '{}', 404],
+    ['/device/upload-avatar', '--x\r\nbroken', 415],
+  ];
+  for (const [path, body, status] of cases) {
+    const r = await post(path, body);
+    assert.equal(r.status, status, `${path} ${body}`);
+    assert.equal(typeof r.body?.message, 'string', `${path} ${body}`);
+  }
+  assert.equal((await server.raw({ method: 'GET', path: '/device/state' })).status, 405);
+  assert.equal((await post('/device/state', JSON.stringify({ space: null }))).status, 200);
+});
+
+test('oversized bodies answer 413 without a crash', async () => {
+  const r = await post('/device/comment', JSON.stringify({ space: user.space, task: 1, body: 'x'.repeat(70000) }));
+  assert.equal(r.status, 413);
+  assert.equal(r.body.message, 'The request is too large.');
+  assert.equal((await post('/device/state', '{}')).status, 200);
+});
+
+test('CORS: preflight and answers for allowed origins only, never credentials', async () => {
+  const pre = await server.raw({ method: 'OPTIONS', path: '/device/task', headers: { origin: appOrigin, 'access-control-request-method': 'POST', 'access-control-request-headers': 'authorization, content-type' } });
+  assert.equal(pre.status, 204);
+  assert.equal(pre.headers['access-control-allow-origin'], appOrigin);
+  assert.match(pre.headers['access-control-allow-headers'], /Authorization/);
+  assert.equal(pre.headers['access-control-allow-credentials'], undefined);
+
+  const ok = await post('/device/state', '{}', { origin: appOrigin });
+  assert.equal(ok.headers['access-control-allow-origin'], appOrigin);
+  assert.equal(ok.headers['set-cookie'], undefined);
+
+  const evil = await server.raw({ method: 'OPTIONS', path: '/device/task', headers: { origin: 'https://evil.example', 'access-control-request-method': 'POST' } });
+  assert.equal(evil.status, 403);
+  assert.equal(evil.headers['access-control-allow-origin'], undefined);
+  assert.equal((await post('/device/state', '{}', { origin: 'https://evil.example' })).status, 403);
+});
+
+test('data survives a restart of the server', async () => {
+  const data = freshDataDir();
+  const first = await startServer({ data, keep: true });
+  const u = await register(first, { workspace: 'Durable' });
+  const p = (await first.call('project', { space: u.space, name: 'Keep', code: 'KEEP', color: '#289e77' }, u.access)).body.projects[0];
+  await first.call('task', { space: u.space, id: 0, version: 0, project: p.id, title: 'Still here', description: '', priority: 'High', status: 'Blocked', assignee: null, start_date: null, due: null, tag: '', creator: 0, checks: [] }, u.access);
+  await first.stop();
+
+  const second = await startServer({ data });
+  try {
+    // The access token was signed with the stored key, so it still works.
+    const s = (await second.call('state', { space: null }, u.access)).body;
+    assert.equal(s.space.name, 'Durable');
+    assert.equal(s.tasks[0].title, 'Still here');
+    assert.equal(s.tasks[0].status, 'Blocked');
+    assert.equal((await second.call('refresh', { refresh: u.refresh })).status, 200);
+  } finally {
+    await second.stop();
+  }
+});
+
+test('--help lists every setting and bad settings are refused', () => {
+  const help = execFileSync(binary, ['--help'], { encoding: 'utf8' });
+  for (const flag of ['--listen', '--port', '--data', '--tls-cert', '--tls-key', '--origins', '--attachment-max-bytes', '--avatar-max-bytes', '--demo-password', '--outbox'])
+    assert.ok(help.includes(flag), flag);
+  assert.throws(() => execFileSync(binary, ['--port', 'http'], { stdio: 'pipe' }));
+  assert.throws(() => execFileSync(binary, ['seed-demo', '--data', freshDataDir()], { stdio: 'pipe' }), 'no demo password, no seeding');
+});
