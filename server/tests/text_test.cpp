@@ -31,6 +31,13 @@ TEST(Text, CountsCharactersNotBytes) {
   EXPECT_FALSE(valid_utf8("\xff"));
 }
 
+TEST(Text, TruncatesWholeCharacters) {
+  EXPECT_EQ(truncate_chars("abcé", 3), "abc");
+  EXPECT_EQ(truncate_chars("éaé", 2), "éa");
+  EXPECT_EQ(truncate_chars("ééé", 2), "éé");
+  EXPECT_EQ(truncate_chars("ab", 5), "ab");
+}
+
 TEST(Text, SizesReadLikeTheClient) {
   EXPECT_EQ(readable_size(2097152), "2 MB");
   EXPECT_EQ(readable_size(1572864), "1.5 MB");

@@ -33,6 +33,33 @@ test('the demo workspace has projects, tasks of every status, members of every r
   assert.deepEqual([...times].sort().reverse(), times, 'feed is newest first');
 });
 
+const int = (v) => Number.isInteger(v);
+const str = (v) => typeof v === 'string';
+const orNull = (check) => (v) => v === null || check(v);
+const shapes = {
+  task: { id: int, version: int, project: orNull(int), title: str, description: str, priority: str, status: str, assignee: orNull(int), start_date: orNull(str), due: orNull(str), tag: str, creator: int, checks: Array.isArray, assignees: Array.isArray, attachments: Array.isArray },
+  feed: { id: int, task: int, kind: str, author: int, body: str, created_at: str },
+  member: { id: int, name: str, role: str },
+  project: { id: int, name: str, code: str, color: str },
+};
+function checkShape(record, shape, where) {
+  for (const [key, ok] of Object.entries(shape)) assert.ok(ok(record[key]), `${where}.${key} = ${JSON.stringify(record[key])}`);
+}
+
+test('every snapshot record has the keys and kinds the client requires, for every role', async () => {
+  for (const who of ['maya', 'leo', 'sam', 'gina']) {
+    const s = await state(demo[who]);
+    s.tasks.forEach((t, i) => {
+      checkShape(t, shapes.task, `${who} tasks[${i}]`);
+      for (const c of t.checks) assert.ok(str(c.text) && typeof c.done === 'boolean');
+    });
+    s.feed.forEach((f, i) => checkShape(f, shapes.feed, `${who} feed[${i}]`));
+    s.members.forEach((m, i) => checkShape(m, shapes.member, `${who} members[${i}]`));
+    s.projects.forEach((p, i) => checkShape(p, shapes.project, `${who} projects[${i}]`));
+    assert.equal(s.space.role, { maya: 'owner', leo: 'member', sam: 'viewer', gina: 'guest' }[who]);
+  }
+});
+
 test('seeding twice changes nothing', async () => {
   const again = seedDemo(server.data);
   assert.match(again, /already present/);

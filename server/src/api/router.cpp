@@ -101,6 +101,8 @@ net::http_response router::handle(const net::http_request& request) {
   auto path = request.target.substr(0, request.target.find('?'));
   if (cross_origin && !allowed) {
     answer = error_answer(403, "This app origin is not allowed to use the server.");
+  } else if (request.websocket_upgrade) {
+    answer = error_answer(404, "Live updates are not available on this server yet.");
   } else if (request.method == "OPTIONS") {
     answer.status = 204;
     answer.content_type.clear();

@@ -40,11 +40,14 @@ bool has_two_factor(domain::context& c, std::int64_t user) {
 }
 
 second_factor check_second_factor(domain::context& c, std::int64_t user, const std::string& code) {
-  auto secret = stored_secret(c, user);
-  if (!secret) return second_factor::ok;
-  if (auto step = totp_match(*secret, code, c.now, last_step(c, user))) {
-    c.db.run("UPDATE users SET mfa_last_step = ? WHERE id = ?", *step, user);
-    return second_factor::ok;
+  if (!has_two_factor(c, user)) return second_factor::ok;
+  // A secret that no longer opens (the server key was replaced) leaves only
+  // the recovery code; it never lets a sign-in through without a code.
+  if (auto secret = stored_secret(c, user)) {
+    if (auto step = totp_match(*secret, code, c.now, last_step(c, user))) {
+      c.db.run("UPDATE users SET mfa_last_step = ? WHERE id = ?", *step, user);
+      return second_factor::ok;
+    }
   }
   auto row = c.db.query("SELECT mfa_recovery FROM users WHERE id = ?", user);
   if (row.step() && !row.is_null(0) && !code.empty() &&

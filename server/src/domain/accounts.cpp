@@ -21,8 +21,7 @@ std::string field(const json& body, const char* key) {
 std::string device_name(const json& body) {
   auto name = trim(field(body, "device"));
   if (name.empty()) return "Unnamed device";
-  while (char_count(name) > 80) name.pop_back();
-  return valid_utf8(name) ? name : "Unnamed device";
+  return truncate_chars(name, 80);
 }
 
 std::string wait_message(std::int64_t seconds) {

@@ -21,11 +21,7 @@ std::string clean_file_name(const std::string& raw) {
     if (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f) out += ch;
   out = trim(out);
   if (!valid_utf8(out)) out = "attachment";
-  while (char_count(out) > file_name_max) {
-    out.pop_back();
-    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xc0) == 0x80) out.pop_back();
-    if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xc0) out.pop_back();
-  }
+  out = truncate_chars(out, file_name_max);
   if (out.empty() || out == "." || out == "..") out = "attachment";
   return out;
 }

@@ -139,7 +139,10 @@ std::string seed_demo(context& c, const std::string& password) {
   for (std::size_t p = 0; p < projects.size(); ++p) {
     std::vector<std::int64_t> assignable{ids[0], ids[1], ids[2], ids[3]};
     if (p == 0) assignable.push_back(ids[5]);
-    for (auto* title : projects[p].titles) add_task(c, space, project_ids[p], ids[n % 4], title, n++, assignable);
+    for (auto* title : projects[p].titles) {
+      add_task(c, space, project_ids[p], ids[n % 4], title, n, assignable);
+      ++n;
+    }
   }
   for (auto* title : {"Book the dentist", "Renew the passport", "Read the design systems book"})
     add_task(c, space, std::nullopt, ids[0], title, n++, {ids[0]});

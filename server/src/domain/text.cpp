@@ -38,6 +38,16 @@ std::size_t char_count(std::string_view utf8) {
   return n;
 }
 
+std::string truncate_chars(std::string text, std::size_t max_chars) {
+  auto count = char_count(text);
+  while (count > max_chars && !text.empty()) {
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xc0) == 0x80) text.pop_back();
+    if (!text.empty()) text.pop_back();
+    --count;
+  }
+  return text;
+}
+
 bool valid_utf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {

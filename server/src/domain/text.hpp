@@ -8,6 +8,7 @@ namespace orbilo::domain {
 std::string trim(std::string_view text);
 std::string lower(std::string_view text);
 std::size_t char_count(std::string_view utf8);  // code points
+std::string truncate_chars(std::string text, std::size_t max_chars);  // never splits a character
 bool valid_utf8(std::string_view text);
 bool valid_email(std::string_view address);      // the client's address rule
 bool valid_day(std::string_view day);            // YYYY-MM-DD, a real date

@@ -23,6 +23,7 @@ struct http_request {
   std::string body;
   std::string peer;
   bool body_too_large = false;
+  bool websocket_upgrade = false;
 };
 
 struct http_response {

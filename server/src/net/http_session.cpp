@@ -109,6 +109,9 @@ class http_session : public std::enable_shared_from_this<http_session> {
     in.body = too_large ? std::string() : std::move(req.body());
     in.body_too_large = too_large;
     in.peer = peer_;
+    // Upgrades the live channel does not take (another path, or live updates
+    // turned off) reach the handler, which refuses them readably.
+    in.websocket_upgrade = beast::iequals(req[http::field::upgrade], "websocket");
     auto out = handler_.handle(in);
     bool keep_alive = req.keep_alive() && !too_large;
     send(out, req.version(), keep_alive);

@@ -1,7 +1,7 @@
 import { ArrowRight } from "lucide-react";
 import { useEffect, useId, useRef, useState, type FormEvent, type ReactNode } from "react";
 import { BrandMark } from "../../core/session/BrandMark";
-import { sendLogin } from "../../core/session/login";
+import { DEVICE_NAME, sendDirect, type LoginRequest } from "../../core/actions";
 import { asksForCode, failureText, minPasswordLength, passwordTooShort } from "./rules";
 import "./signin.css";
 
@@ -38,7 +38,8 @@ export function SignIn({ ready }: Props) {
     busyRef.current = true;
     setBusy(true);
     try {
-      await sendLogin(fields, register);
+      // Sent directly, not as a save, so no workspace id is added.
+      await sendDirect("login", { ...fields, register, device: DEVICE_NAME } as LoginRequest);
       ready();
     } catch (failure) {
       if (asksForCode(failure, { register, verifying })) {
@@ -74,7 +75,7 @@ export function SignIn({ ready }: Props) {
         <h1>{register ? "Create your workspace" : "Welcome back"}</h1>
         {register && (
           <Field key="name" label="Your name" id={`${id}-name`}>
-            <input id={`${id}-name`} name="name" type="text" autoComplete="name" required />
+            <input id={`${id}-name`} name="name" type="text" autoComplete="name" required autoFocus />
           </Field>
         )}
         {register && (
@@ -83,7 +84,15 @@ export function SignIn({ ready }: Props) {
           </Field>
         )}
         <Field key="email" label="Email" id={`${id}-email`}>
-          <input id={`${id}-email`} name="email" type="email" autoComplete="email" required onChange={editCredentials} />
+          <input
+            id={`${id}-email`}
+            name="email"
+            type="email"
+            autoComplete="email"
+            required
+            autoFocus={!register}
+            onChange={editCredentials}
+          />
         </Field>
         <Field key="password" label="Password" id={`${id}-password`}>
           <input
@@ -110,6 +119,7 @@ export function SignIn({ ready }: Props) {
               placeholder="Authenticator or recovery code"
               autoComplete="one-time-code"
               required
+              autoFocus
             />
           </Field>
         )}

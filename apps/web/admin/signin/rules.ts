@@ -1,4 +1,4 @@
-import { codeOf, messageOf, statusOf } from "../../core/session/failures";
+import { isServiceError } from "../../core/actions";
 
 /** The two-factor step is asked for with this exact message or the code below. */
 export const VERIFICATION_MESSAGE = "Enter a fresh authenticator code or your recovery code.";
@@ -19,10 +19,10 @@ export interface Mode {
 
 /** Whether a failed `login` asks for the verification code rather than reporting an error. */
 export function asksForCode(failure: unknown, { register, verifying }: Mode): boolean {
-  if (register || verifying || statusOf(failure) !== 422) return false;
-  return codeOf(failure) === VERIFICATION_CODE || (failure as Error).message === VERIFICATION_MESSAGE;
+  if (register || verifying || !isServiceError(failure, 422)) return false;
+  return failure.code === VERIFICATION_CODE || failure.message === VERIFICATION_MESSAGE;
 }
 
 export function failureText(failure: unknown): string {
-  return messageOf(failure, "Unable to sign in.");
+  return failure instanceof Error && failure.message !== "" ? failure.message : "Unable to sign in.";
 }

@@ -37,6 +37,7 @@ describe("decodeSnapshot", () => {
     ],
     ["an empty live key means no live updates", { realtime: "" }, { realtime: null }],
     ["a null live key means no live updates", { realtime: null }, { realtime: null }],
+    ["a size limit of 0 offers no upload", { attachmentMaxBytes: 0, avatarMaxBytes: 0 }, { attachmentMaxBytes: 0, avatarMaxBytes: 0 }],
     [
       "given values are kept",
       { realtime: "app-key", attachmentMaxBytes: 1024, multipleAssignees: true, gitCallbacks: { github: "https://x/cb" } },

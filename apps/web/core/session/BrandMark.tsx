@@ -1,4 +1,4 @@
-import logo from "./orbilo-mark.svg";
+import logo from "../../pwa/orbilo.svg";
 
 /** The product logo followed by its name; heads the sign-in, holding and workspace screens. */
 export function BrandMark() {

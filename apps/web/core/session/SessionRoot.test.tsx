@@ -1,6 +1,8 @@
-import { act, cleanup, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Task } from "../records";
 import { sendAction } from "../transport";
+import type { Subscribe } from "./types";
 import { flush, renderSession, serviceError, snapshotOf, type Call } from "./testing";
 
 vi.mock("../transport", async (original) => ({
@@ -9,6 +11,7 @@ vi.mock("../transport", async (original) => ({
 }));
 
 const send = vi.mocked(sendAction);
+const TASK = (snapshotOf(7).tasks as Task[])[0]!;
 
 /** Answers `state` with the asked workspace (7 for the default) and every save with `{}`. */
 function workspaces(call: Call): unknown {
@@ -155,6 +158,52 @@ describe("fetching again", () => {
   });
 });
 
+describe("the live channel", () => {
+  const live = (call: Call) => (call.action === "state" ? snapshotOf(7, { realtime: "app-key" }) : {});
+
+  it("ends a subscription that completes only after the data went away", async () => {
+    const stop = vi.fn();
+    let complete: (end: () => void) => void = () => undefined;
+    const subscribe = vi.fn(() => new Promise<() => void>((resolve) => (complete = resolve)));
+    const session = renderSession(send, live, subscribe);
+    await flush();
+    expect(subscribe).toHaveBeenCalledOnce();
+    await session.save()("logout");
+    await flush();
+    complete(stop);
+    await flush();
+    expect(stop).toHaveBeenCalledOnce();
+  });
+
+  it("keeps polling when the channel cannot start", async () => {
+    const subscribe = vi.fn(() => Promise.reject(new Error("no live module")));
+    const session = renderSession(send, live, subscribe);
+    await flush(12_000);
+    expect(session.states()).toHaveLength(2);
+    expect(screen.getByText("workspace 7")).toBeTruthy();
+  });
+
+  it("subscribes afresh for another workspace", async () => {
+    const stops: Array<ReturnType<typeof vi.fn>> = [];
+    const subscribe = vi.fn<Subscribe>(() => {
+      const stop = vi.fn();
+      stops.push(stop);
+      return stop;
+    });
+    const session = renderSession(
+      send,
+      (call) => (call.action === "state" ? snapshotOf((call.body as { space: number | null }).space ?? 7, { realtime: "app-key" }) : {}),
+      subscribe,
+    );
+    await flush();
+    await session.save()("state", { space: 9 });
+    await flush();
+    expect(subscribe.mock.calls.map(([space]) => space)).toEqual([7, 9]);
+    expect(stops[0]).toHaveBeenCalledOnce();
+    expect(stops[1]).not.toHaveBeenCalled();
+  });
+});
+
 describe("save", () => {
   // A save names the workspace it answers for; with 7 stored, 7 is the open one.
   beforeEach(() => localStorage.setItem("cq-space", "7"));
@@ -162,7 +211,7 @@ describe("save", () => {
   it("switches to the workspace a snapshot answer names, and fetches it once more", async () => {
     const session = renderSession(send, (call) => (call.action === "task" ? snapshotOf(9) : workspaces(call)));
     await flush();
-    await session.save()("task", { id: 1 });
+    await session.save()("task", TASK);
     await flush();
     expect(localStorage.getItem("cq-space")).toBe("9");
     expect(screen.getByText("built for 9")).toBeTruthy();
@@ -175,7 +224,7 @@ describe("save", () => {
       call.action === "task" ? snapshotOf(7, { space: { id: 7, name: "Renamed", role: "owner" } }) : workspaces(call),
     );
     await flush();
-    await session.save()("task", { id: 1 });
+    await session.save()("task", TASK);
     await flush();
     expect(session.states()).toHaveLength(1);
     expect(session.mounts()).toBe(1);
@@ -184,23 +233,23 @@ describe("save", () => {
   it("refuses a second save while one runs, without sending it", async () => {
     const session = renderSession(send, (call) => (call.action === "task" ? "hold" : workspaces(call)));
     await flush();
-    const first = session.save()("task", { id: 1 });
-    await expect(session.save()("comment", { body: "x" })).rejects.toThrow("Another update is being saved.");
+    const first = session.save()("task", TASK);
+    await expect(session.save()("comment", { body: "x", task: 11 })).rejects.toThrow("Another update is being saved.");
     expect(session.calls.filter((call) => call.action !== "state")).toHaveLength(1);
-    session.pending[0]!.resolve({});
+    session.pending[0]!.resolve(snapshotOf(7));
     await first;
   });
 
   it("sends no periodic fetch while it runs; the period restarts when it ends", async () => {
     const session = renderSession(send, (call) => (call.action === "task" ? "hold" : workspaces(call)));
     await flush();
-    const running = session.save()("task", { id: 1 });
+    const running = session.save()("task", TASK);
     await flush();
     expect(screen.getByText("busy")).toBeTruthy();
     await flush(40_000);
     expect(session.states()).toHaveLength(1);
     await act(async () => {
-      session.pending[0]!.resolve({});
+      session.pending[0]!.resolve(snapshotOf(7));
       await running;
     });
     await flush(11_900);
@@ -209,31 +258,44 @@ describe("save", () => {
     expect(session.states()).toHaveLength(2);
   });
 
-  it("discards a fetch that was in flight when it started", async () => {
+  it.each([
+    ["was in flight when it started", false],
+    ["started while it ran", true],
+  ])("discards the answer of a fetch that %s", async (_case, duringSave) => {
     let holdState = false;
+    let holdSave = duringSave;
+    const named = (name: string) => snapshotOf(7, { space: { id: 7, name, role: "owner" } });
     const session = renderSession(send, (call) => {
       if (call.action === "state") return holdState ? "hold" : workspaces(call);
-      return snapshotOf(7, { space: { id: 7, name: "Saved", role: "owner" } });
+      return holdSave ? "hold" : named("Saved");
     });
     await flush();
     holdState = true;
-    await flush(12_000);
-    await session.save()("task", { id: 1 });
-    session.pending[0]!.resolve(snapshotOf(7, { space: { id: 7, name: "Old", role: "owner" } }));
+    if (!duringSave) await flush(12_000);
+    const saving = session.save()("task", TASK);
+    if (duringSave) {
+      // Showing the page fetches at once, even while a save runs.
+      session.visible.set(false);
+      session.visible.set(true);
+      await flush();
+      holdSave = false;
+      session.pending.find((call) => call.action === "task")!.resolve(named("Saved"));
+    }
+    await act(() => saving);
+    session.pending.find((call) => call.action === "state")!.resolve(named("Old"));
     await flush();
-    expect(send).toHaveBeenCalledTimes(3);
-    expect(screen.getByText("workspace 7")).toBeTruthy();
+    expect(screen.getByText("named Saved")).toBeTruthy();
   });
 
   it.each([
-    ["a JSON body without space", { name: "x" }, { name: "x", space: 7 }],
-    ["a JSON body whose space is null", { space: null }, { space: 7 }],
-    ["a JSON body naming another space", { space: 4 }, { space: 4 }],
-  ])("adds the open workspace to %s", async (_case, body, sent) => {
-    const session = renderSession(send, workspaces);
+    ["a JSON body without space", "comment", { body: "x", task: 11 }, { body: "x", task: 11, space: 7 }],
+    ["a JSON body whose space is null", "state", { space: null }, { space: 7 }],
+    ["a JSON body naming another space", "state", { space: 4 }, { space: 4 }],
+  ] as const)("adds the open workspace to %s", async (_case, action, body, sent) => {
+    const session = renderSession(send, (call) => (call.action === "comment" ? {} : workspaces(call)));
     await flush();
-    await session.save()("space", body);
-    expect(session.calls.at(-1)).toEqual({ action: "space", body: sent });
+    await session.save()(action, body);
+    expect(session.calls.filter((call) => call.action === action).at(-1)).toEqual({ action, body: sent });
   });
 
   it("overwrites space in a multipart form", async () => {
@@ -260,12 +322,21 @@ describe("save", () => {
     expect(localStorage.getItem("orbilo.git.pending")).toBeNull();
     expect(screen.getByRole("heading", { name: "Welcome back" })).toBeTruthy();
     expect(session.states()).toEqual([7]);
+
+    // Signing in again loads the server's default workspace.
+    fireEvent.change(screen.getByLabelText("Email"), { target: { value: "ada@example.com" } });
+    fireEvent.change(screen.getByLabelText("Password"), { target: { value: "secret" } });
+    fireEvent.submit(screen.getByRole("button", { name: "Sign in" }));
+    await flush();
+    expect(session.calls.at(-2)?.action).toBe("login");
+    expect(session.states()).toEqual([7, null]);
+    expect(screen.getByText("workspace 7")).toBeTruthy();
   });
 
   it("shows sign-in when it fails with 401, and passes the failure on", async () => {
     const session = renderSession(send, (call) => (call.action === "task" ? serviceError(401, "Please sign in.") : workspaces(call)));
     await flush();
-    await expect(session.save()("task", { id: 1 })).rejects.toThrow("Please sign in.");
+    await expect(session.save()("task", TASK)).rejects.toThrow("Please sign in.");
     await flush();
     expect(screen.getByRole("heading", { name: "Welcome back" })).toBeTruthy();
   });

@@ -35,13 +35,6 @@ function Controller({ workspace: Workspace, subscribe }: { workspace: WorkspaceS
   }
   // Keyed by workspace so every screen-local setting starts afresh in another one.
   return (
-    <Workspace
-      key={data.space.id}
-      data={data}
-      save={save}
-      busy={busy}
-      offline={screen.offline}
-      resetSession={resetSession}
-    />
+    <Workspace key={data.space.id} data={data} save={save} busy={busy} offline={screen.offline} />
   );
 }

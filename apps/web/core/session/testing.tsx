@@ -104,6 +104,7 @@ export function renderSession(
     return (
       <section aria-label="workspace">
         <p>workspace {data.space.id}</p>
+        <p>named {data.space.name}</p>
         <p>built for {mountedFor}</p>
         {offline && <p>offline</p>}
         {busy && <p>busy</p>}

@@ -1,9 +1,8 @@
 import type { ComponentType } from "react";
+import type { Save } from "../actions";
 import type { Snapshot } from "../records";
-import type { SaveBody } from "./body";
 
-/** The save operation: every change the screens make goes through it. */
-export type Save = (action: string, body?: SaveBody) => Promise<unknown>;
+export type { Save };
 
 /** What the controller hands the workspace screen. */
 export interface WorkspaceScreenProps {
@@ -11,8 +10,6 @@ export interface WorkspaceScreenProps {
   save: Save;
   busy: boolean;
   offline: boolean;
-  /** Forgets the stored workspace choice and loads the server's default. */
-  resetSession: () => void;
 }
 
 export type WorkspaceScreen = ComponentType<WorkspaceScreenProps>;

@@ -1,8 +1,8 @@
 import { useQuery, useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useRef, useState } from "react";
+import { prepareSaveBody, readAnswer, type SaveAction } from "../actions";
 import { decodeSnapshot, isSnapshotAnswer, type Snapshot } from "../records";
-import { sendAction } from "../transport";
-import { withOpenSpace, type SaveBody } from "./body";
+import { sendAction, type ActionBody } from "../transport";
 import { REFRESH_PERIOD_MS, boardKey } from "./cache";
 import { needsSignIn } from "./failures";
 import { chooseScreen, type ScreenChoice } from "./screen";
@@ -72,8 +72,8 @@ export function useSession(subscribe?: Subscribe): Session {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [resets]);
 
-  const save = useCallback<Save>(
-    async (action: string, body: SaveBody = {}) => {
+  const save = useCallback(
+    async (action: SaveAction, body: ActionBody = {}): Promise<unknown> => {
       if (savingRef.current) throw new Error(SAVE_RUNNING);
       savingRef.current = true;
       setSaving(true);
@@ -82,12 +82,14 @@ export function useSession(subscribe?: Subscribe): Session {
         const openKey = boardKey(openRef.current);
         await cache.cancelQueries({ queryKey: openKey, exact: true });
         const spaceId = cache.getQueryData<Snapshot>(openKey)?.space.id;
-        const answer = await sendAction(action, withOpenSpace(body, spaceId));
+        const prepared = spaceId === undefined ? body : prepareSaveBody(body, spaceId);
+        // A malformed snapshot fails here, as the save's own error.
+        const answer = readAnswer(action, await sendAction(action, prepared), "save");
         if (action === "logout") {
           resetSession();
           setSignedOut(true);
         } else if (isSnapshotAnswer(answer)) {
-          const snapshot = decodeSnapshot(answer);
+          const snapshot = answer as Snapshot;
           const id = snapshot.space.id;
           // A fetch started while the save ran must not replace its answer either.
           await cache.cancelQueries({ queryKey: boardKey(openRef.current), exact: true });
@@ -105,7 +107,7 @@ export function useSession(subscribe?: Subscribe): Session {
       }
     },
     [cache, open, resetSession],
-  );
+  ) as Save;
 
   useLiveChannel(cache, subscribe, openId, query.data);
 

@@ -22,7 +22,7 @@ function isTokenAction(action: string): boolean {
   return action === "login" || action === "refresh";
 }
 
-function nonEmptyText(answer: Answer, key: string): string {
+function textField(answer: Answer, key: string): string {
   const value = Array.isArray(answer) ? undefined : answer[key];
   return typeof value === "string" ? value : "";
 }
@@ -66,8 +66,8 @@ export function createTransport(options: TransportOptions = {}): Transport {
   }
 
   async function install(answer: Answer): Promise<void> {
-    access = nonEmptyText(answer, "access");
-    await callCredential(nonEmptyText(answer, "refresh"));
+    access = textField(answer, "access");
+    await callCredential(textField(answer, "refresh"));
   }
 
   async function sendAction(action: string, body: ActionBody = {}, retry = true): Promise<Answer> {
@@ -81,7 +81,7 @@ export function createTransport(options: TransportOptions = {}): Transport {
     }
 
     const answer = await checkResponse(response);
-    if (isTokenAction(action) && (nonEmptyText(answer, "access") === "" || nonEmptyText(answer, "refresh") === "")) {
+    if (isTokenAction(action) && (textField(answer, "access") === "" || textField(answer, "refresh") === "")) {
       throw new ServiceError(INCOMPLETE_SIGN_IN_TEXT, response.status);
     }
     if (isTokenAction(action) || action === "logout") await install(answer);
