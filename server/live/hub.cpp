@@ -31,7 +31,7 @@ void hub::leave(const std::string& peer) {
 
 void hub::join(const std::string& channel, const std::shared_ptr<subscriber>& who) {
   std::lock_guard lock(mutex_);
-  channels_[channel].push_back(who);
+  channels_[channel].push_back({who.get(), who});
 }
 
 void hub::part(const std::string& channel, const subscriber* who) {
@@ -40,10 +40,7 @@ void hub::part(const std::string& channel, const subscriber* who) {
   if (it == channels_.end()) return;
   auto& list = it->second;
   // Expired entries go too: their session ended before it could part.
-  std::erase_if(list, [who](const std::weak_ptr<subscriber>& w) {
-    auto s = w.lock();
-    return !s || s.get() == who;
-  });
+  std::erase_if(list, [who](const member& m) { return m.id == who || m.ref.expired(); });
   if (list.empty()) channels_.erase(it);
 }
 
@@ -54,8 +51,9 @@ void hub::publish(std::int64_t space) {
     std::lock_guard lock(mutex_);
     auto it = channels_.find(channel);
     if (it == channels_.end()) return;
-    for (auto& w : it->second)
-      if (auto s = w.lock()) targets.push_back(std::move(s));
+    // Moved out before the mutex is released, so no session ends under it.
+    for (auto& m : it->second)
+      if (auto s = m.ref.lock()) targets.push_back(std::move(s));
   }
   // The event is only a signal; clients fetch the workspace for the change itself.
   auto message = std::make_shared<const std::string>(event_text("changed", nlohmann::json::object(), channel));

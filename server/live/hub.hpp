@@ -45,7 +45,13 @@ class hub {
   mutable std::mutex mutex_;
   std::size_t total_ = 0;
   std::map<std::string, std::size_t> per_peer_;
-  std::map<std::string, std::vector<std::weak_ptr<subscriber>>> channels_;
+  // The address identifies a subscriber without locking its weak pointer: a
+  // lock taken under the mutex could end up destroying the session there.
+  struct member {
+    const subscriber* id;
+    std::weak_ptr<subscriber> ref;
+  };
+  std::map<std::string, std::vector<member>> channels_;
 };
 
 }  // namespace orbilo::live
