@@ -183,6 +183,20 @@ describe("keep-alive", () => {
     expect(server.sockets).toHaveLength(1);
   });
 
+  it("keeps the server's activity time after a connection that died young", async () => {
+    const { server, live } = await connect({ handshake: (index) => establish(index, 40) });
+    await until(() => live.state() === "connected", "the connection");
+    await pass(5_000);
+    server.sockets[0]!.drop();
+    await until(() => live.state() === "connecting", "the loss");
+    await pass(1_000);
+    await until(() => live.state() === "connected" && server.sockets.length === 2, "the next connection");
+    await pass(39_000);
+    expect(pings(server, 1)).toEqual([]);
+    await pass(1_000);
+    await until(() => pings(server, 1).length === 1, "a ping", 1);
+  });
+
   it("answers the server's ping with a pong", async () => {
     const { server, live } = await connect();
     await until(() => live.state() === "connected", "the connection");

@@ -19,6 +19,8 @@ export interface ScriptedSocket {
   isOpen(): boolean;
   send(message: Message | string): void;
   close(code: number, reason?: string): void;
+  /** Ends the connection without a close frame, as a crashed server or a lost network does. */
+  drop(): void;
 }
 
 export interface ScriptedServer {
@@ -63,6 +65,7 @@ export async function startScriptedServer(script: ServerScript = {}): Promise<Sc
       isOpen: () => ws.readyState === NodeSocket.OPEN,
       send: (message) => ws.send(typeof message === "string" ? message : JSON.stringify(message)),
       close: (code, reason) => ws.close(code, reason),
+      drop: () => ws.terminate(),
     };
     sockets.push(socket);
     const first = handshake(index);
