@@ -5,6 +5,7 @@
 #include "api/router.hpp"
 #include "auth/crypto.hpp"
 #include "domain/seed.hpp"
+#include "live/hub.hpp"
 #include "net/http.hpp"
 #include "settings.hpp"
 #include "store/sqlite.hpp"
@@ -30,12 +31,16 @@ int start(orbilo::settings cfg) {
   }
 
   auto tls = net::load_tls(cfg.tls_cert, cfg.tls_key, cfg.data_dir + "/tls");
-  api::router router(cfg, pool, key);
+  // Authorizations are tied to sockets of this process, so a secret that is
+  // not configured need not outlive it.
+  if (cfg.live_secret.empty()) cfg.live_secret = auth::random_token(32);
+  live::hub hub(cfg);
+  api::router router(cfg, pool, key, [&hub](std::int64_t space) { hub.publish(space); });
   return net::serve(cfg.listen, cfg.port, cfg.threads, tls, router, [&](std::uint16_t port) {
     // Runs before any request is served, so the router sees the final value.
     if (cfg.public_url.empty()) cfg.public_url = "https://localhost:" + std::to_string(port);
     std::cout << "orbilo-server listening on https://" << cfg.listen << ":" << port << std::endl;
-  });
+  }, cfg.live_key.empty() ? nullptr : &hub);
 }
 
 }  // namespace

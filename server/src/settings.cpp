@@ -91,6 +91,27 @@ const std::vector<option>& options() {
          s.access_ttl_seconds = static_cast<int>(n);
          return true;
        }},
+      {"--live-key", "ORBILO_LIVE_KEY", "application key of the live channel: letters, digits, - and _; empty turns it off (default orbilo)",
+       [](settings& s, const std::string& v) {
+         s.live_key = v;
+         return v.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") == std::string::npos;
+       }},
+      {"--live-secret", "ORBILO_LIVE_SECRET", "secret that signs live channel authorizations, at least 16 characters (default: a random one per start)",
+       [](settings& s, const std::string& v) { s.live_secret = v; return v.size() >= 16; }},
+      {"--live-max-connections", "ORBILO_LIVE_MAX_CONNECTIONS", "live connections the server keeps at most (default 10000)",
+       [](settings& s, const std::string& v) {
+         std::uint64_t n;
+         if (!to_u64(v, n) || n < 1) return false;
+         s.live_max_connections = static_cast<std::size_t>(n);
+         return true;
+       }},
+      {"--live-max-per-peer", "ORBILO_LIVE_MAX_PER_PEER", "live connections from one address at most (default 50)",
+       [](settings& s, const std::string& v) {
+         std::uint64_t n;
+         if (!to_u64(v, n) || n < 1) return false;
+         s.live_max_per_peer = static_cast<std::size_t>(n);
+         return true;
+       }},
       {"--multiple-assignees", "ORBILO_MULTIPLE_ASSIGNEES", "true or false: project tasks take several assignees (default true)",
        [](settings& s, const std::string& v) {
          if (v != "true" && v != "false") return false;

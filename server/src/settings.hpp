@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,13 @@ struct settings {
   int threads = 4;
   int access_ttl_seconds = 900;
   bool multiple_assignees = true;
+  // The live channel: its application key (public, in every snapshot; empty
+  // turns live updates off), the secret that signs channel authorizations
+  // (made afresh at each start when not set) and its connection limits.
+  std::string live_key = "orbilo";
+  std::string live_secret;
+  std::size_t live_max_connections = 10000;
+  std::size_t live_max_per_peer = 50;
 };
 
 struct parse_result {

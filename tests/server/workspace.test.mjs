@@ -27,7 +27,7 @@ test('the demo workspace has projects, tasks of every status, members of every r
   assert.equal(s.spaces.length, 2);
   assert.deepEqual(s.connected, []);
   assert.deepEqual(s.configured, []);
-  assert.equal(s.realtime, '');
+  assert.equal(s.realtime, 'orbilo', 'the snapshot names the live channel key');
   assert.ok(s.attachmentMaxBytes > 0 && s.avatarMaxBytes > 0);
   const times = s.feed.map((f) => f.created_at);
   assert.deepEqual([...times].sort().reverse(), times, 'feed is newest first');

@@ -11,6 +11,7 @@
 #include "domain/snapshot.hpp"
 #include "domain/spaces.hpp"
 #include "domain/tasks.hpp"
+#include "live/authorize.hpp"
 
 namespace orbilo::api {
 namespace {
@@ -260,7 +261,7 @@ const std::map<std::string, handler>& table() {
       {"link-github", [](action_input& in) -> json { git_unavailable(in); }},
       {"connect", [](action_input& in) -> json { git_unavailable(in); }},
       {"retry", [](action_input& in) -> json { git_unavailable(in); }},
-      {"channel", [](action_input&) -> json { fail(422, "Live updates are not available on this server yet."); }},
+      {"channel", [](action_input& in) { return live::authorize_channel(in.c, me(in), in.body); }},
   };
   return actions;
 }
@@ -269,7 +270,9 @@ const std::map<std::string, handler>& table() {
 
 bool is_known_action(const std::string& name) { return table().count(name) > 0; }
 bool is_upload_action(const std::string& name) { return name == "upload-attachment" || name == "upload-avatar"; }
-bool is_read_only_action(const std::string& name) { return name == "state" || name == "download-attachment"; }
+bool is_read_only_action(const std::string& name) {
+  return name == "state" || name == "download-attachment" || name == "channel";
+}
 bool needs_sign_in(const std::string& name) { return name != "login" && name != "refresh"; }
 
 json run_action(const std::string& name, action_input& in) {

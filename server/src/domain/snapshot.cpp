@@ -176,7 +176,7 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
     }
     w.end_array();
   }
-  w.key("realtime").value("");
+  w.key("realtime").value(c.cfg.live_key);
   w.key("attachmentMaxBytes").value(static_cast<std::uint64_t>(c.cfg.attachment_max_bytes));
   w.key("avatarMaxBytes").value(static_cast<std::uint64_t>(c.cfg.avatar_max_bytes));
   w.key("multipleAssignees").value(c.cfg.multiple_assignees);

@@ -5,6 +5,10 @@
 #include <utility>
 #include <vector>
 
+namespace orbilo::live {
+class hub;
+}
+
 namespace orbilo::net {
 
 // The plain request and answer the rest of the server sees; Beast stays
@@ -45,9 +49,10 @@ struct tls_material {
 };
 
 // Listens until the process is stopped by SIGINT or SIGTERM. `on_ready` gets
-// the bound port (useful with port 0).
+// the bound port (useful with port 0). With a hub, WebSocket upgrades to
+// /app/... become live channel connections.
 int serve(const std::string& address, std::uint16_t port, int threads, const tls_material& tls,
-          http_handler& handler, const std::function<void(std::uint16_t)>& on_ready);
+          http_handler& handler, const std::function<void(std::uint16_t)>& on_ready, live::hub* live = nullptr);
 
 // Reads the configured certificate and key, or makes (once) a self-signed
 // pair for localhost in `dir`.

@@ -3,6 +3,9 @@
 #include <memory>
 #include <optional>
 
+#include <boost/beast/websocket/rfc6455.hpp>
+
+#include "live/websocket_session.hpp"
 #include "net/session.hpp"
 
 namespace orbilo::net {
@@ -31,8 +34,8 @@ void fail(beast::error_code ec, const char* what) {
 
 class http_session : public std::enable_shared_from_this<http_session> {
  public:
-  http_session(tcp::socket socket, asio::ssl::context& tls, http_handler& handler)
-      : stream_(std::move(socket), tls), handler_(handler) {
+  http_session(tcp::socket socket, asio::ssl::context& tls, http_handler& handler, live::hub* live)
+      : stream_(std::move(socket), tls), handler_(handler), live_(live) {
     beast::error_code ec;
     auto remote = beast::get_lowest_layer(stream_).socket().remote_endpoint(ec);
     if (!ec) peer_ = remote.address().to_string();
@@ -95,6 +98,8 @@ class http_session : public std::enable_shared_from_this<http_session> {
 
   void respond(bool too_large) {
     auto& req = parser_->get();
+    if (live_ && !too_large && beast::websocket::is_upgrade(req) && req.target().starts_with("/app/"))
+      return live::start_websocket_session(std::move(stream_), parser_->release(), peer_, *live_);
     http_request in;
     in.method = std::string(req.method_string());
     in.target = std::string(req.target());
@@ -104,8 +109,8 @@ class http_session : public std::enable_shared_from_this<http_session> {
     in.body = too_large ? std::string() : std::move(req.body());
     in.body_too_large = too_large;
     in.peer = peer_;
-    // The live channel's WebSocket upgrade is where a websocket_session will
-    // take over this stream; until then the handler refuses it readably.
+    // Upgrades the live channel does not take (another path, or live updates
+    // turned off) reach the handler, which refuses them readably.
     in.websocket_upgrade = beast::iequals(req[http::field::upgrade], "websocket");
     auto out = handler_.handle(in);
     bool keep_alive = req.keep_alive() && !too_large;
@@ -170,13 +175,14 @@ class http_session : public std::enable_shared_from_this<http_session> {
   std::array<char, 64 * 1024> scratch_{};
   std::uint64_t remaining_ = 0;
   http_handler& handler_;
+  live::hub* live_;
   std::string peer_;
 };
 
 }  // namespace
 
-void start_http_session(tcp::socket socket, asio::ssl::context& tls, http_handler& handler) {
-  std::make_shared<http_session>(std::move(socket), tls, handler)->run();
+void start_http_session(tcp::socket socket, asio::ssl::context& tls, http_handler& handler, live::hub* live) {
+  std::make_shared<http_session>(std::move(socket), tls, handler, live)->run();
 }
 
 }  // namespace orbilo::net

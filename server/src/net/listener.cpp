@@ -13,8 +13,9 @@ void fail(beast::error_code ec, const char* what) { std::cerr << "orbilo-server:
 // Accepts connections and hands each to its own http session.
 class listener : public std::enable_shared_from_this<listener> {
  public:
-  listener(asio::io_context& ioc, asio::ssl::context& tls, tcp::endpoint endpoint, http_handler& handler)
-      : ioc_(ioc), tls_(tls), acceptor_(asio::make_strand(ioc)), handler_(handler) {
+  listener(asio::io_context& ioc, asio::ssl::context& tls, tcp::endpoint endpoint, http_handler& handler,
+           live::hub* live)
+      : ioc_(ioc), tls_(tls), acceptor_(asio::make_strand(ioc)), handler_(handler), live_(live) {
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(asio::socket_base::reuse_address(true));
     acceptor_.bind(endpoint);
@@ -33,7 +34,7 @@ class listener : public std::enable_shared_from_this<listener> {
   void on_accept(beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted) return;
     if (ec) fail(ec, "accept");
-    else start_http_session(std::move(socket), tls_, handler_);
+    else start_http_session(std::move(socket), tls_, handler_, live_);
     do_accept();
   }
 
@@ -41,12 +42,13 @@ class listener : public std::enable_shared_from_this<listener> {
   asio::ssl::context& tls_;
   tcp::acceptor acceptor_;
   http_handler& handler_;
+  live::hub* live_;
 };
 
 }  // namespace
 
 int serve(const std::string& address, std::uint16_t port, int threads, const tls_material& tls,
-          http_handler& handler, const std::function<void(std::uint16_t)>& on_ready) {
+          http_handler& handler, const std::function<void(std::uint16_t)>& on_ready, live::hub* live) {
   asio::io_context ioc(threads);
   asio::ssl::context ctx(asio::ssl::context::tls_server);
   ctx.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
@@ -61,7 +63,7 @@ int serve(const std::string& address, std::uint16_t port, int threads, const tls
   }
   std::shared_ptr<listener> l;
   try {
-    l = std::make_shared<listener>(ioc, ctx, tcp::endpoint(asio::ip::make_address(address), port), handler);
+    l = std::make_shared<listener>(ioc, ctx, tcp::endpoint(asio::ip::make_address(address), port), handler, live);
   } catch (const std::exception& e) {
     std::cerr << "orbilo-server: cannot listen on " << address << ":" << port << ": " << e.what() << "\n";
     return 1;

@@ -9,6 +9,6 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 // One TLS connection carrying HTTP requests one after the other.
-void start_http_session(tcp::socket socket, asio::ssl::context& tls, http_handler& handler);
+void start_http_session(tcp::socket socket, asio::ssl::context& tls, http_handler& handler, live::hub* live);
 
 }  // namespace orbilo::net

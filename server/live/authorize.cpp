@@ -1,0 +1,29 @@
+#include "live/authorize.hpp"
+
+#include "domain/access.hpp"
+#include "domain/errors.hpp"
+#include "live/protocol.hpp"
+
+namespace orbilo::live {
+namespace {
+
+std::string text(const nlohmann::json& body, const char* key) {
+  auto it = body.find(key);
+  if (it == body.end() || !it->is_string()) domain::fail(400, std::string("The field ") + key + " must be text.");
+  return it->get<std::string>();
+}
+
+}  // namespace
+
+nlohmann::json authorize_channel(domain::context& c, std::int64_t user, const nlohmann::json& body) {
+  if (c.cfg.live_key.empty()) domain::fail(422, "Live updates are turned off on this server.");
+  auto channel = text(body, "channel_name");
+  auto socket_id = text(body, "socket_id");
+  if (!valid_socket_id(socket_id)) domain::fail(400, "The field socket_id is not a socket id.");
+  auto space = space_of_channel(channel);
+  if (!space) domain::fail(403, "There is no such channel.");
+  domain::require_member(c.db, *space, user);
+  return {{"auth", sign_channel(c.cfg.live_key, c.cfg.live_secret, socket_id, channel)}};
+}
+
+}  // namespace orbilo::live

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+#include "domain/context.hpp"
+
+namespace orbilo::live {
+
+// The `channel` action: signs a connection's subscription to a workspace's
+// channel, for members of that workspace only.
+nlohmann::json authorize_channel(domain::context& c, std::int64_t user, const nlohmann::json& body);
+
+}  // namespace orbilo::live

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include "net/beast.hpp"
+
+namespace orbilo::live {
+
+class hub;
+
+// Takes over a TLS connection whose request asks to upgrade to the live
+// channel's WebSocket; the request has been read in full.
+void start_websocket_session(boost::beast::ssl_stream<boost::beast::tcp_stream>&& stream,
+                             boost::beast::http::request<boost::beast::http::string_body>&& request,
+                             std::string peer, hub& hub);
+
+}  // namespace orbilo::live
