@@ -1,0 +1,101 @@
+import { describe, expect, it } from "vitest";
+import { SnapshotError, decodeSnapshot, isSnapshotAnswer } from "./decode";
+import { snapshotJson } from "./fixture";
+import { editTask } from "./tasks";
+
+function without(path: string): Record<string, unknown> {
+  const json = snapshotJson();
+  const keys = path.split(".");
+  const last = keys.pop() as string;
+  let record: Record<string, unknown> = json;
+  for (const key of keys) record = record[key] as Record<string, unknown>;
+  delete record[last];
+  return json;
+}
+
+describe("decodeSnapshot", () => {
+  it("keeps every record as received, unknown keys included", () => {
+    const json = snapshotJson();
+    const snapshot = decodeSnapshot({ ...json, banner: "hello" });
+    expect(snapshot.tasks).toBe(json.tasks);
+    expect((snapshot as unknown as Record<string, unknown>).banner).toBe("hello");
+  });
+
+  it("sends a task back with every key it came with and only the edits replaced", () => {
+    const json = snapshotJson();
+    const received = JSON.parse(JSON.stringify((json.tasks as unknown[])[0]));
+    const task = decodeSnapshot(json).tasks[0];
+    if (!task) throw new Error("no task");
+    expect(JSON.parse(JSON.stringify(editTask(task, { title: "Hero" })))).toEqual({ ...received, title: "Hero" });
+  });
+
+  it.each<[string, Record<string, unknown>, Record<string, unknown>]>([
+    [
+      "missing optional keys take their meaning",
+      {},
+      { realtime: null, attachmentMaxBytes: 0, avatarMaxBytes: 0, multipleAssignees: false, gitCallbacks: {} },
+    ],
+    ["an empty live key means no live updates", { realtime: "" }, { realtime: null }],
+    ["a null live key means no live updates", { realtime: null }, { realtime: null }],
+    ["a size limit of 0 offers no upload", { attachmentMaxBytes: 0, avatarMaxBytes: 0 }, { attachmentMaxBytes: 0, avatarMaxBytes: 0 }],
+    [
+      "given values are kept",
+      { realtime: "app-key", attachmentMaxBytes: 1024, multipleAssignees: true, gitCallbacks: { github: "https://x/cb" } },
+      { realtime: "app-key", attachmentMaxBytes: 1024, multipleAssignees: true, gitCallbacks: { github: "https://x/cb" } },
+    ],
+  ])("%s", (_, extra, expected) => {
+    expect(decodeSnapshot({ ...snapshotJson(), ...extra })).toMatchObject(expected);
+  });
+
+  it.each([
+    ["tasks", "tasks is missing"],
+    ["space", "space is missing"],
+    ["me.email", "me.email is missing"],
+    ["configured", "configured is missing"],
+    ["tasks.0.checks", "tasks[0].checks is missing"],
+    ["projects.0.code", "projects[0].code is missing"],
+    ["feed.0.created_at", "feed[0].created_at is missing"],
+  ])("refuses a snapshot without %s", (path, text) => {
+    expect(() => decodeSnapshot(without(path))).toThrow(SnapshotError);
+    expect(() => decodeSnapshot(without(path))).toThrow(text);
+  });
+
+  it.each<[string, (json: Record<string, unknown>) => void, string]>([
+    ["a task id given as text", (j) => ((j.tasks as Record<string, unknown>[])[0]!.id = "11"), "tasks[0].id is not a whole number"],
+    ["members that are not a list", (j) => (j.members = {}), "members is not a list"],
+    ["a check item without done", (j) => ((j.tasks as { checks: Record<string, unknown>[] }[])[0]!.checks[0] = { text: "x" }), "tasks[0].checks[0].done is missing"],
+    ["an attachment list of text", (j) => ((j.tasks as Record<string, unknown>[])[0]!.attachments = "none"), "tasks[0].attachments is not a list"],
+  ])("refuses %s", (_, spoil, text) => {
+    const json = snapshotJson();
+    spoil(json);
+    expect(() => decodeSnapshot(json)).toThrow(text);
+  });
+
+  it.each([[[snapshotJson()]], [null], ["{}"]])("refuses the answer %j, which is not an object", (answer) => {
+    expect(() => decodeSnapshot(answer)).toThrow("the answer is not an object");
+  });
+
+  it("accepts null where a key may be null", () => {
+    const json = snapshotJson();
+    Object.assign((json.tasks as object[])[0]!, { project: null, assignee: null, due: null, attachments: null });
+    expect(() => decodeSnapshot(json)).not.toThrow();
+  });
+
+  it("writes a readable message", () => {
+    expect(() => decodeSnapshot(without("tasks"))).toThrow(
+      "The workspace from the server could not be read (tasks is missing). Please try again.",
+    );
+  });
+});
+
+describe("isSnapshotAnswer", () => {
+  it.each<[unknown, boolean]>([
+    [{ tasks: [] }, true],
+    [{ tasks: null }, false],
+    [{ code: "X1" }, false],
+    [[{ tasks: [] }], false],
+    [null, false],
+  ])("%j: %s", (answer, expected) => {
+    expect(isSnapshotAnswer(answer)).toBe(expected);
+  });
+});

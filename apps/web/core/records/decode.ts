@@ -1,0 +1,143 @@
+import type { Snapshot } from "./types";
+
+/** A snapshot that cannot be used: a required key is missing or has the wrong kind of value. */
+export class SnapshotError extends Error {
+  override name = "SnapshotError";
+  readonly path: string;
+
+  constructor(path: string, problem: string) {
+    super(`The workspace from the server could not be read (${path} ${problem}). Please try again.`);
+    this.path = path;
+  }
+}
+
+type Kind = "integer" | "string" | "boolean" | "list" | "object";
+/** A required key; `nullable` when null is one of its values. */
+type Field = readonly [key: string, kind: Kind, nullable?: "nullable"];
+
+const SPACE: readonly Field[] = [["id", "integer"], ["name", "string"], ["role", "string"]];
+const ME: readonly Field[] = [["id", "integer"], ["name", "string"], ["email", "string"]];
+const MEMBER: readonly Field[] = [["id", "integer"], ["name", "string"], ["role", "string"]];
+const PROJECT: readonly Field[] = [["id", "integer"], ["name", "string"], ["code", "string"], ["color", "string"]];
+const TASK: readonly Field[] = [
+  ["id", "integer"],
+  ["version", "integer"],
+  ["project", "integer", "nullable"],
+  ["title", "string"],
+  ["description", "string"],
+  ["priority", "string"],
+  ["status", "string"],
+  ["assignee", "integer", "nullable"],
+  ["start_date", "string", "nullable"],
+  ["due", "string", "nullable"],
+  ["tag", "string"],
+  ["creator", "integer"],
+  ["checks", "list"],
+];
+const CHECK: readonly Field[] = [["text", "string"], ["done", "boolean"]];
+const ATTACHMENT: readonly Field[] = [["id", "integer"], ["name", "string"], ["uploader", "integer"]];
+const FEED: readonly Field[] = [
+  ["id", "integer"],
+  ["task", "integer"],
+  ["kind", "string"],
+  ["author", "integer"],
+  ["body", "string"],
+  ["created_at", "string"],
+];
+
+type Json = Record<string, unknown>;
+
+function isObject(value: unknown): value is Json {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+function hasKind(value: unknown, kind: Kind): boolean {
+  switch (kind) {
+    case "integer":
+      return Number.isInteger(value);
+    case "list":
+      return Array.isArray(value);
+    case "object":
+      return isObject(value);
+    default:
+      return typeof value === kind;
+  }
+}
+
+const KIND_NAMES: Readonly<Record<Kind, string>> = {
+  integer: "a whole number",
+  string: "a text",
+  boolean: "true or false",
+  list: "a list",
+  object: "an object",
+};
+
+function checkValue(value: unknown, kind: Kind, path: string, nullable = false): void {
+  if (value === undefined) throw new SnapshotError(path, "is missing");
+  if (value === null && nullable) return;
+  if (!hasKind(value, kind)) throw new SnapshotError(path, `is not ${KIND_NAMES[kind]}`);
+}
+
+function checkRecord(value: unknown, fields: readonly Field[], path: string): Json {
+  checkValue(value, "object", path);
+  const record = value as Json;
+  for (const [key, kind, nullable] of fields) checkValue(record[key], kind, `${path}.${key}`, nullable === "nullable");
+  return record;
+}
+
+function checkList(value: unknown, path: string, each: (item: unknown, path: string) => void): void {
+  checkValue(value, "list", path);
+  (value as unknown[]).forEach((item, index) => each(item, `${path}[${index}]`));
+}
+
+function optionalList(record: Json, key: string, path: string, each: (item: unknown, path: string) => void): void {
+  if (record[key] === undefined || record[key] === null) return;
+  checkList(record[key], `${path}.${key}`, each);
+}
+
+function checkTask(value: unknown, path: string): void {
+  const task = checkRecord(value, TASK, path);
+  checkList(task.checks, `${path}.checks`, (item, at) => checkRecord(item, CHECK, at));
+  optionalList(task, "assignees", path, (item, at) => checkValue(item, "integer", at));
+  optionalList(task, "attachments", path, (item, at) => checkRecord(item, ATTACHMENT, at));
+}
+
+function nonNegative(value: unknown): number {
+  return typeof value === "number" && Number.isFinite(value) && value > 0 ? value : 0;
+}
+
+/** True for any answer that carries `tasks`: such an answer is a whole new snapshot. */
+export function isSnapshotAnswer(answer: unknown): boolean {
+  return isObject(answer) && answer.tasks !== undefined && answer.tasks !== null;
+}
+
+/**
+ * Checks the snapshot once, here, so that a malformed answer fails with a
+ * readable error instead of breaking a screen that reads it later. Records
+ * are kept as the very objects received, with every key they came with.
+ */
+export function decodeSnapshot(answer: unknown): Snapshot {
+  const raw = checkRecord(answer, [], "the answer");
+  checkRecord(raw.space, SPACE, "space");
+  checkRecord(raw.me, ME, "me");
+  checkList(raw.spaces, "spaces", (item, at) => checkRecord(item, SPACE, at));
+  checkList(raw.projects, "projects", (item, at) => checkRecord(item, PROJECT, at));
+  checkList(raw.tasks, "tasks", checkTask);
+  checkList(raw.members, "members", (item, at) => {
+    const member = checkRecord(item, MEMBER, at);
+    optionalList(member, "projects", at, (id, idAt) => checkValue(id, "integer", idAt));
+  });
+  checkList(raw.feed, "feed", (item, at) => checkRecord(item, FEED, at));
+  checkList(raw.connected, "connected", (item, at) => checkValue(item, "string", at));
+  checkList(raw.configured, "configured", (item, at) => checkValue(item, "string", at));
+
+  const realtime = typeof raw.realtime === "string" && raw.realtime !== "" ? raw.realtime : null;
+  return {
+    ...raw,
+    realtime,
+    attachmentMaxBytes: nonNegative(raw.attachmentMaxBytes),
+    avatarMaxBytes: nonNegative(raw.avatarMaxBytes),
+    multipleAssignees: raw.multipleAssignees === true,
+    gitCallbacks: isObject(raw.gitCallbacks) ? raw.gitCallbacks : {},
+  } as unknown as Snapshot;
+}

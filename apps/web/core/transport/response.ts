@@ -1,0 +1,29 @@
+import { INVALID_ANSWER_TEXT, ServiceError, requestFailedText } from "./errors";
+
+/** A JSON object or array; every action answers with one. */
+export type Answer = Record<string, unknown> | unknown[];
+
+function parse(text: string): unknown {
+  if (text === "") return undefined;
+  try {
+    return JSON.parse(text);
+  } catch {
+    return undefined;
+  }
+}
+
+function field(answer: unknown, key: "message" | "code"): string | undefined {
+  if (typeof answer !== "object" || answer === null || Array.isArray(answer)) return undefined;
+  const value = (answer as Record<string, unknown>)[key];
+  return typeof value === "string" && value !== "" ? value : undefined;
+}
+
+/** The answer of a response, or the Service error it stands for. */
+export async function checkResponse(response: Response): Promise<Answer> {
+  const answer = parse(await response.text());
+  if (!response.ok) {
+    throw new ServiceError(field(answer, "message") ?? requestFailedText(response.status), response.status, field(answer, "code"));
+  }
+  if (typeof answer !== "object" || answer === null) throw new ServiceError(INVALID_ANSWER_TEXT, response.status);
+  return answer as Answer;
+}

@@ -1,0 +1,120 @@
+import { hostCredential } from "../host";
+import { INCOMPLETE_SIGN_IN_TEXT, SIGN_IN_TEXT, ServiceError } from "./errors";
+import { deviceApiOrigin } from "./origin";
+import { type Answer, checkResponse } from "./response";
+
+export type ActionBody = Readonly<Record<string, unknown>> | FormData;
+
+export interface TransportOptions {
+  /** The checked origin; read on every request. */
+  origin?: () => string;
+  fetch?: typeof fetch;
+  credential?: (value?: string) => Promise<string>;
+}
+
+export interface Transport {
+  sendAction(action: string, body?: ActionBody, retry?: boolean): Promise<Answer>;
+  refreshAccess(): Promise<void>;
+}
+
+/** Actions that hand out tokens; they never wait for a refresh nor cause one. */
+function isTokenAction(action: string): boolean {
+  return action === "login" || action === "refresh";
+}
+
+function textField(answer: Answer, key: string): string {
+  const value = Array.isArray(answer) ? undefined : answer[key];
+  return typeof value === "string" ? value : "";
+}
+
+/** The host's error is plain text; callers expect an Error with that text as its message. */
+function asError(reason: unknown): Error {
+  if (reason instanceof Error) return reason;
+  return new Error(typeof reason === "string" ? reason : String(reason));
+}
+
+export function createTransport(options: TransportOptions = {}): Transport {
+  const origin = options.origin ?? (() => deviceApiOrigin());
+  const send = options.fetch ?? ((input, init) => globalThis.fetch(input, init));
+  const credential = options.credential ?? hostCredential;
+
+  // The access token lives in memory only: it is lost with the page by design.
+  let access = "";
+  let pendingRefresh: Promise<void> | null = null;
+
+  async function callCredential(value?: string): Promise<string> {
+    try {
+      return await credential(value);
+    } catch (reason) {
+      throw asError(reason);
+    }
+  }
+
+  function request(action: string, body: ActionBody, base: string): Promise<Response> {
+    const multipart = body instanceof FormData;
+    const headers: Record<string, string> = { Accept: "application/json" };
+    // The web view writes the multipart type itself, with the boundary it chose.
+    if (!multipart) headers["Content-Type"] = "application/json";
+    if (access !== "") headers.Authorization = `Bearer ${access}`;
+    return send(`${base}/device/${action}`, {
+      method: "POST",
+      headers,
+      // JSON.stringify leaves out keys whose value is undefined and keeps nulls.
+      body: multipart ? body : JSON.stringify(body),
+      credentials: "omit",
+    });
+  }
+
+  async function install(answer: Answer): Promise<void> {
+    access = textField(answer, "access");
+    await callCredential(textField(answer, "refresh"));
+  }
+
+  async function sendAction(action: string, body: ActionBody = {}, retry = true): Promise<Answer> {
+    const base = origin();
+    if (access === "" && !isTokenAction(action)) await refreshAccess();
+
+    const response = await request(action, body, base);
+    if (response.status === 401 && retry && !isTokenAction(action)) {
+      await refreshAccess();
+      return sendAction(action, body, false);
+    }
+
+    const answer = await checkResponse(response);
+    if (isTokenAction(action) && (textField(answer, "access") === "" || textField(answer, "refresh") === "")) {
+      throw new ServiceError(INCOMPLETE_SIGN_IN_TEXT, response.status);
+    }
+    if (isTokenAction(action) || action === "logout") await install(answer);
+    return answer;
+  }
+
+  async function exchange(): Promise<void> {
+    const token = await callCredential();
+    if (token === "") throw new ServiceError(SIGN_IN_TEXT, 401);
+    await sendAction("refresh", { refresh: token }, false);
+  }
+
+  /**
+   * One refresh at a time, shared by every request that needs it: each answer
+   * carries a new refresh token, so two exchanges of the same token would race.
+   */
+  function refreshAccess(): Promise<void> {
+    if (pendingRefresh) return pendingRefresh;
+    const refresh = exchange();
+    pendingRefresh = refresh;
+    const release = () => {
+      if (pendingRefresh === refresh) pendingRefresh = null;
+    };
+    refresh.then(release, release);
+    return refresh;
+  }
+
+  return { sendAction, refreshAccess };
+}
+
+const shared = createTransport();
+
+/** Sends one action to the device API and returns its answer. */
+export const sendAction = shared.sendAction;
+/** Exchanges the stored refresh token for new tokens, shared by all waiting requests. */
+export const refreshAccess = shared.refreshAccess;
