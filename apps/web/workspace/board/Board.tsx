@@ -33,7 +33,7 @@ export function Board(props: BoardProps) {
 
   return (
     <CardActionsContext.Provider value={actions}>
-      <div className="board" role="region" aria-label="Board">
+      <div className="board">
         {lanes.map((lane) => (
           <Lane key={lane.status} lane={lane} source={source} flags={flags} canAdd={!isViewer} onAdd={props.newTask} onDrop={drop} />
         ))}
