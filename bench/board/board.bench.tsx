@@ -1,0 +1,103 @@
+// Prints the time to render the Board and the List for 1,000 and 5,000 visible
+// tasks, and to re-render them after a refreshed snapshot in which one task
+// changed. A refreshed snapshot is decoded afresh, so every task arrives as a new
+// object; the figures are medians of several runs in jsdom, which does no layout.
+import { flushSync } from "react-dom";
+import { createRoot } from "react-dom/client";
+import { expect, it } from "vitest";
+import { Board } from "../../apps/web/workspace/board/Board";
+import { TaskList } from "../../apps/web/workspace/board/TaskList";
+import { fixtureSnapshot, fixtureTask } from "../../apps/web/workspace/shell/fixture";
+import type { Snapshot, Task } from "../../apps/web/workspace/shell/types";
+
+const STATUSES = ["Backlog", "To Do", "In Progress", "In Review", "Blocked", "Done"];
+const PRIORITIES = ["High", "Medium", "Low"];
+const TAGS = ["Design", "Backend", "Frontend", "QA", "Bug", "Content", "Research", ""];
+const FRAME_MS = 1000 / 60;
+
+function snapshotOf(count: number): Snapshot {
+  const tasks = Array.from({ length: count }, (_, i) =>
+    fixtureTask(i + 1, {
+      project: (i % 3) + 1,
+      title: `Task number ${i + 1}, with a title of ordinary length`,
+      priority: PRIORITIES[i % 3]!,
+      status: STATUSES[i % 6]!,
+      tag: TAGS[i % 8]!,
+      due: i % 4 === 0 ? null : `2026-${String((i % 12) + 1).padStart(2, "0")}-${String((i % 28) + 1).padStart(2, "0")}`,
+      assignees: Array.from({ length: i % 5 }, (_, k) => ((i + k) % 6) + 1),
+      assignee: i % 5 ? (i % 6) + 1 : null,
+      checks: Array.from({ length: i % 4 }, (_, k) => ({ text: `Step ${k}`, done: k < i % 3 })),
+      ...(i % 17 === 0 ? { art: i % 2 ? "travel" : "checkin" } : {}),
+      ...(i % 11 === 0 ? { issue: i, sync: i % 3 ? "synced" : "pending" } : {}),
+    }),
+  );
+  const feed = Array.from({ length: count / 2 }, (_, i) => ({
+    id: i + 1,
+    task: (i * 7) % count,
+    kind: i % 3 ? "comment" : "status",
+    author: 1,
+    body: "Note",
+    created_at: "2026-03-01T10:00:00Z",
+  }));
+  return fixtureSnapshot("owner", { tasks, feed });
+}
+
+/** The same workspace as the server would send it again, with one task's title changed. */
+function refreshed(data: Snapshot, changedId: number): Snapshot {
+  const next = structuredClone(data);
+  next.tasks = next.tasks.map((task) => (task.id === changedId ? { ...task, title: `${task.title} (edited)`, version: task.version + 1 } : task));
+  return next;
+}
+
+function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
+}
+
+const noop = () => {};
+function view(kind: "Board" | "List", data: Snapshot) {
+  const props = { tasks: data.tasks as Task[], data, isViewer: false, inFlight: false, openTask: noop, cancelPendingClick: noop, moveTask: noop };
+  return kind === "Board" ? <Board {...props} newTask={noop} /> : <TaskList {...props} />;
+}
+
+function measure(kind: "Board" | "List", count: number, runs: number) {
+  const data = snapshotOf(count);
+  const first: number[] = [];
+  const again: number[] = [];
+  for (let run = 0; run < runs; run++) {
+    const container = document.body.appendChild(document.createElement("div"));
+    const root = createRoot(container);
+    let start = performance.now();
+    flushSync(() => root.render(view(kind, data)));
+    first.push(performance.now() - start);
+
+    let current = data;
+    for (let k = 0; k < 5; k++) {
+      const next = refreshed(current, ((run * 5 + k) * 37) % count + 1);
+      start = performance.now();
+      flushSync(() => root.render(view(kind, next)));
+      again.push(performance.now() - start);
+      current = next;
+    }
+    expect(document.querySelectorAll(".task-card")).toHaveLength(count);
+    root.unmount();
+    container.remove();
+  }
+  return { first: median(first), again: median(again) };
+}
+
+it("prints figures for the Board and the List", () => {
+  // One untimed pass, so that the timed runs do not pay for compiling the code.
+  measure("Board", 200, 1);
+  measure("List", 200, 1);
+  const lines = ["", "view   tasks   first render   re-render, one task changed"];
+  for (const count of [1000, 5000]) {
+    for (const kind of ["Board", "List"] as const) {
+      const { first, again } = measure(kind, count, count > 1000 ? 1 : 3);
+      const frame = count === 1000 ? (again < FRAME_MS ? "  (within one 60 Hz frame)" : "  (over one 60 Hz frame)") : "";
+      lines.push(`${kind.padEnd(6)} ${String(count).padStart(5)}   ${first.toFixed(1).padStart(9)} ms   ${again.toFixed(1).padStart(9)} ms${frame}`);
+    }
+  }
+  console.log(lines.join("\n"));
+});
