@@ -12,7 +12,8 @@ function drop(status: string, text: string) {
 }
 
 const tasks = [
-  fixtureTask(12, { title: "Design the landing page", status: "In Progress", version: 7, estimate: { hours: 3 } }),
+  // A key the client does not know travels back with the record.
+  fixtureTask(12, { title: "Design the landing page", status: "In Progress", version: 7, ...{ estimate: { hours: 3 } } }),
   fixtureTask(13, { title: "Write launch copy" }),
   fixtureTask(21, { project: 2, title: "Offline mode", status: "In Review", issue: 41 }),
 ];

@@ -1,5 +1,6 @@
 import { Plus } from "lucide-react";
 import { useMemo, useState, type DragEvent } from "react";
+import type { Status } from "../../core/records";
 import { StatusChip } from "../chips";
 import type { Snapshot, Task } from "../shell/types";
 import { CardActionsContext, useStableCardActions, type ViewOperations } from "./actions";
@@ -10,11 +11,11 @@ import "./board.css";
 
 export interface BoardProps extends ViewOperations {
   /** The visible tasks, already filtered and sorted. */
-  tasks: Task[];
+  tasks: readonly Task[];
   data: Snapshot;
   isViewer: boolean;
   inFlight: boolean;
-  newTask(status: string): void;
+  newTask(status: Status): void;
 }
 
 /** The visible tasks in one lane per status; cards change status by drag and drop. */
@@ -25,7 +26,7 @@ export function Board(props: BoardProps) {
   const lanes = useMemo(() => boardLanes(tasks), [tasks]);
   const flags: CardFlags = { list: false, canMove: !isViewer, moveDisabled: inFlight };
 
-  const drop = (status: string, event: DragEvent) => {
+  const drop = (status: Status, event: DragEvent) => {
     event.preventDefault();
     const task = droppedTask(event.dataTransfer.getData("text/plain"), tasks);
     if (task) props.moveTask(task, status);
@@ -47,8 +48,8 @@ interface LaneProps {
   source: CardSource;
   flags: CardFlags;
   canAdd: boolean;
-  onAdd(status: string): void;
-  onDrop(status: string, event: DragEvent): void;
+  onAdd(status: Status): void;
+  onDrop(status: Status, event: DragEvent): void;
 }
 
 function Lane({ lane, source, flags, canAdd, onAdd, onDrop }: LaneProps) {

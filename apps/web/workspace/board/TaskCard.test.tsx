@@ -53,7 +53,7 @@ describe("task card", () => {
   it.each([
     ["To Do", true],
     ["Done", false],
-  ])("shows Today in red for a task due today in %s: %s", (status, red) => {
+  ] as const)("shows Today in red for a task due today in %s: %s", (status, red) => {
     renderView("Board", [fixtureTask(1, { title: "Due", status, due: today() })]);
     const due = within(card("Due")).getByText("Today");
     expect(due.classList.contains("card-due-late")).toBe(red);

@@ -5,7 +5,7 @@ import { TaskCard } from "./TaskCard";
 import "./board.css";
 
 export interface TaskListProps extends ViewOperations {
-  tasks: Task[];
+  tasks: readonly Task[];
   data: Snapshot;
   isViewer: boolean;
   inFlight: boolean;

@@ -1,11 +1,12 @@
 import { createContext, useContext, useLayoutEffect, useMemo, useRef, type DragEvent } from "react";
+import type { Status } from "../../core/records";
 import type { Task } from "../shell/types";
 
 /** What a card can do; one stable object per view, so memoised cards never re-render for it. */
 export interface CardActions {
   open(task: Task, clickCount: number): void;
   dragStart(task: Task, event: DragEvent): void;
-  move(task: Task, status: string): void;
+  move(task: Task, status: Status): void;
   /** True once for the card that should take the focus when it appears (after a keyboard move). */
   claimFocus(taskId: number): boolean;
 }
@@ -13,7 +14,7 @@ export interface CardActions {
 export interface ViewOperations {
   openTask(task: Task, clickCount: number): void;
   cancelPendingClick(): void;
-  moveTask(task: Task, status: string): void;
+  moveTask(task: Task, status: Status): void;
 }
 
 export const CardActionsContext = createContext<CardActions | null>(null);

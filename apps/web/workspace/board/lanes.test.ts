@@ -53,7 +53,7 @@ describe("planMove", () => {
     ["an empty status", plain, "", false],
     ["a viewer", plain, "Done", true],
     ["a viewer with a linked task", linked, "Done", true],
-  ])("does nothing for %s", (_, t, status, viewer) => {
+  ] as const)("does nothing for %s", (_, t, status, viewer) => {
     expect(planMove(t, status, viewer)).toEqual({ kind: "none" });
   });
 

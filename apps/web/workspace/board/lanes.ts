@@ -1,11 +1,11 @@
-import { STATUSES } from "../../core/records";
+import { STATUSES, type Status } from "../../core/records";
 
 // Lanes that stay on the board even when empty; the others show only while a
 // visible task has their status.
-const FIXED_LANES: readonly string[] = ["To Do", "In Progress", "In Review", "Done"];
+const FIXED_LANES: readonly Status[] = ["To Do", "In Progress", "In Review", "Done"];
 
 export interface Lane<T> {
-  status: string;
+  status: Status;
   tasks: T[];
 }
 
@@ -41,7 +41,7 @@ export type Move<T> =
   | { kind: "save"; task: T };
 
 /** What moving a task to a status does: nothing, open the editor, or save the whole record. */
-export function planMove<T extends { status: string }>(task: T, status: string, isViewer: boolean): Move<T> {
+export function planMove<T extends { status: string }>(task: T, status: Status | "", isViewer: boolean): Move<T> {
   if (!status || status === task.status || isViewer) return { kind: "none" };
   const moved = { ...task, status };
   return linkedIssue(task) !== null ? { kind: "edit", task: moved } : { kind: "save", task: moved };

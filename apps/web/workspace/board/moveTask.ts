@@ -1,11 +1,11 @@
-import type { ActionBody } from "../shell/types";
-import type { Task } from "../shell/types";
+import type { Status } from "../../core/records";
+import type { SaveBody, Task } from "../shell/types";
 import { planMove } from "./lanes";
 
 export interface MoveDeps {
   isViewer: boolean;
   openEditor(task: Task): void;
-  runAction(action: string, payload?: ActionBody): Promise<void>;
+  runAction(action: string, payload?: SaveBody): Promise<void>;
 }
 
 /**
@@ -13,8 +13,8 @@ export interface MoveDeps {
  * card changes lane when the snapshot of the answer arrives, and the shell shows
  * "Saved" or the failure's message.
  */
-export function moveTask(deps: MoveDeps, task: Task, status: string): void {
+export function moveTask(deps: MoveDeps, task: Task, status: Status): void {
   const plan = planMove(task, status, deps.isViewer);
   if (plan.kind === "edit") deps.openEditor(plan.task);
-  else if (plan.kind === "save") void deps.runAction("task", plan.task);
+  else if (plan.kind === "save") void deps.runAction("task", { ...plan.task });
 }

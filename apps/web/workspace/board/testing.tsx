@@ -1,6 +1,7 @@
 import { cleanup, render } from "@testing-library/react";
 import { afterEach, vi } from "vitest";
 import { fixtureSnapshot, fixtureTask } from "../shell/fixture";
+import type { Role, Status } from "../../core/records";
 import type { Snapshot, Task } from "../shell/types";
 import { Board } from "./Board";
 import { moveTask } from "./moveTask";
@@ -23,7 +24,7 @@ export function dragData(initial: Record<string, string> = {}) {
 }
 
 interface Options {
-  role?: string;
+  role?: Role;
   data?: Partial<Snapshot>;
   inFlight?: boolean;
 }
@@ -46,7 +47,7 @@ export function renderView(kind: "Board" | "List", tasks: Task[], options: Optio
     inFlight: options.inFlight ?? false,
     openTask: ops.openTask,
     cancelPendingClick: ops.cancelPendingClick,
-    moveTask: (task: Task, status: string) => moveTask({ isViewer, openEditor: ops.openEditor, runAction: ops.runAction }, task, status),
+    moveTask: (task: Task, status: Status) => moveTask({ isViewer, openEditor: ops.openEditor, runAction: ops.runAction }, task, status),
   };
   const view = kind === "Board" ? <Board {...props} newTask={ops.newTask} /> : <TaskList {...props} />;
   return { ...render(view), ...ops, data };

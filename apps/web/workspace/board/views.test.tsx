@@ -3,7 +3,6 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { fixtureSnapshot, fixtureTask } from "../shell/fixture";
 import { renderScreen } from "../shell/testing";
 import { setView } from "../shell/viewStore";
-import type { ActionAnswer } from "../shell/types";
 import "./register";
 import { dragData } from "./testing";
 
@@ -20,9 +19,9 @@ const toast = () => screen.getByRole("status").textContent;
 describe("moving a card on the Board", () => {
   it("saves, shows Saved and moves the card only with the new snapshot", async () => {
     const before = fixtureSnapshot();
-    const moved = { ...before.tasks[1]!, status: "Done", version: 2 };
+    const moved = { ...before.tasks[1]!, status: "Done" as const, version: 2 };
     const after = { ...before, tasks: before.tasks.map((t) => (t.id === 13 ? moved : t)) };
-    const save = vi.fn(async (): Promise<ActionAnswer> => after);
+    const save = vi.fn(async (): Promise<unknown> => after);
     const { rerender } = renderScreen({ data: before, save });
 
     await act(async () => dropOn("Done", 13));
@@ -36,7 +35,7 @@ describe("moving a card on the Board", () => {
   });
 
   it.each(["You cannot move this task.", "Another update is being saved."])("shows %j in the toast and leaves the card", async (message) => {
-    const save = vi.fn(async (): Promise<ActionAnswer> => Promise.reject(new Error(message)));
+    const save = vi.fn(async (): Promise<unknown> => Promise.reject(new Error(message)));
     renderScreen({ save });
     await act(async () => dropOn("Done", 13));
     expect(toast()).toBe(message);

@@ -1,5 +1,6 @@
 import { useShell } from "../shell/ShellContext";
 import type { ViewProps } from "../shell/plugins";
+import type { Status } from "../../core/records";
 import type { Task } from "../shell/types";
 import { Board } from "./Board";
 import { moveTask } from "./moveTask";
@@ -16,8 +17,8 @@ function useViewOperations() {
     inFlight: shell.inFlight,
     openTask: shell.openTask,
     cancelPendingClick: shell.cancelPendingClick,
-    moveTask: (task: Task, status: string) => moveTask(shell, task, status),
-    newTask: (status: string) => shell.newTask(status),
+    moveTask: (task: Task, status: Status) => moveTask(shell, task, status),
+    newTask: (status: Status) => shell.newTask(status),
   };
 }
 

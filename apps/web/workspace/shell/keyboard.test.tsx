@@ -34,8 +34,8 @@ describe("window-wide keys", () => {
   });
 
   it.each([
-    ["a viewer", "viewer", false],
-    ["a member", "member", true],
+    ["a viewer", "viewer" as const, false],
+    ["a member", "member" as const, true],
   ])("lets n open a new task for %s only when allowed", (_, role, opens) => {
     renderScreen({ role });
     fireEvent.keyDown(document.body, { key: "n" });

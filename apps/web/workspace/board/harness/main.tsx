@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { createRoot } from "react-dom/client";
 import { WorkspaceScreen } from "../../shell";
-import type { ActionAnswer, ActionBody, Snapshot, Task } from "../../shell/types";
+import type { SaveBody, Snapshot, Task } from "../../shell/types";
 import "../register";
 import { demoSnapshot } from "./demo";
 
@@ -10,7 +10,7 @@ declare global {
     /** Set by a test: the next save fails with this message. */
     refuseNextSave?: string;
     /** Every save the page sent, for tests to read. */
-    saves: { action: string; body: ActionBody | undefined }[];
+    saves: { action: string; body: SaveBody | undefined }[];
     /** Lets a test hold the answer until it calls the function. */
     holdAnswers?: boolean;
     releaseAnswer?: () => void;
@@ -24,7 +24,7 @@ window.saves = [];
 function Demo() {
   const [data, setData] = useState<Snapshot>(demoSnapshot);
   const [busy, setBusy] = useState(false);
-  const save = async (action: string, body?: ActionBody): Promise<ActionAnswer> => {
+  const save = async (action: string, body?: SaveBody): Promise<unknown> => {
     if (busy) throw new Error("Another update is being saved.");
     window.saves.push({ action, body });
     setBusy(true);
@@ -38,7 +38,7 @@ function Demo() {
         window.refuseNextSave = undefined;
         throw new Error(refusal);
       }
-      const task = body as Task;
+      const task = body as unknown as Task;
       const next = { ...data, tasks: data.tasks.map((t) => (t.id === task.id ? { ...task, version: t.version + 1 } : t)) };
       setData(next);
       return next;
