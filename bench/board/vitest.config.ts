@@ -11,7 +11,7 @@ export default defineConfig({
   define: { "process.env.NODE_ENV": JSON.stringify("production") },
   test: {
     environment: "jsdom",
-    include: ["bench/board/*.bench.tsx"],
+    include: ["bench/board/*.bench.{ts,tsx}"],
     testTimeout: 600_000,
   },
 });

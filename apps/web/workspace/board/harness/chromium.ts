@@ -28,10 +28,10 @@ function findChromium(): string {
   throw new Error("Chromium not found: install it (scripts/packages.txt) or set CHROMIUM_PATH.");
 }
 
-async function buildHarness(): Promise<Map<string, string | Uint8Array>> {
+async function buildHarness(root: string): Promise<Map<string, string | Uint8Array>> {
   const result = await build({
     configFile: false,
-    root: fileURLToPath(new URL(".", import.meta.url)),
+    root,
     base: "/",
     logLevel: "silent",
     plugins: [react()],
@@ -53,9 +53,16 @@ export type Harness = {
   close: () => Promise<void>;
 };
 
-export async function startHarness(): Promise<Harness> {
+export interface HarnessPage {
+  /** Folder of the page's index.html; the demo workspace by default. */
+  root?: string;
+  /** Selector that shows the page is ready. */
+  ready?: string;
+}
+
+export async function startHarness({ root = fileURLToPath(new URL(".", import.meta.url)), ready = ".board" }: HarnessPage = {}): Promise<Harness> {
   const [files, browser] = await Promise.all([
-    buildHarness(),
+    buildHarness(root),
     chromium.launch({
       executablePath: findChromium(),
       headless: true,
@@ -80,7 +87,7 @@ export async function startHarness(): Promise<Harness> {
       page.on("pageerror", (error) => console.error(error));
       await page.setViewportSize(size);
       await page.goto(`${ORIGIN}/`);
-      await page.locator(".board").waitFor();
+      await page.locator(ready).waitFor({ state: "attached" });
       return page;
     },
     close: () => browser.close(),
