@@ -37,6 +37,6 @@ export function snapshotOf(count: number): Snapshot {
 /** The same workspace as the server would send it again, with one task's title changed. */
 export function refreshed(data: Snapshot, changedId: number): Snapshot {
   const next = structuredClone(data);
-  next.tasks = next.tasks.map((task) => (task.id === changedId ? { ...task, title: `${task.title} (edited)`, version: task.version + 1 } : task));
-  return next;
+  const tasks = next.tasks.map((task) => (task.id === changedId ? { ...task, title: `${task.title} (edited)`, version: task.version + 1 } : task));
+  return { ...next, tasks };
 }
