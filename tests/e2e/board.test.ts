@@ -44,18 +44,22 @@ async function movableTask(status: string): Promise<DemoTask> {
   return task;
 }
 
+async function signedIn(window: App): Promise<Page> {
+  // All lanes fit, so Playwright need not scroll the board while the mouse is down.
+  await window.page.setViewportSize({ width: 1920, height: 1000 });
+  const { email, password } = inject("demo");
+  await window.page.getByLabel("Email").fill(email);
+  await window.page.getByLabel("Password").fill(password);
+  await window.page.getByRole("button", { name: "Sign in" }).click();
+  await window.page.locator(".board").waitFor();
+  return window.page;
+}
+
 /** A fresh window signed in to the demo workspace, wide enough to show every lane. */
 async function demoWorkspace(): Promise<Page> {
   await app?.context.close();
   app = await openApp(browser);
-  // All lanes fit, so Playwright need not scroll the board while the mouse is down.
-  await app.page.setViewportSize({ width: 1920, height: 1000 });
-  const { email, password } = inject("demo");
-  await app.page.getByLabel("Email").fill(email);
-  await app.page.getByLabel("Password").fill(password);
-  await app.page.getByRole("button", { name: "Sign in" }).click();
-  await app.page.locator(".board").waitFor();
-  return app.page;
+  return signedIn(app);
 }
 
 const lane = (page: Page, status: string) => page.locator(".lane").and(page.getByRole("region", { name: status, exact: true }));
@@ -74,6 +78,22 @@ describe("the Board against the server", () => {
 
     const after = (await demoState()).tasks.find((t) => t.id === task.id)!;
     expect(after).toMatchObject({ status: "Done", title: task.title, version: task.version + 1 });
+  });
+
+  it("shows the move in a second window of the same workspace", async () => {
+    const page = await demoWorkspace();
+    const other = await openApp(browser);
+    try {
+      const second = await signedIn(other);
+      const task = await movableTask("In Progress");
+      await page.getByText(task.title, { exact: true }).dragTo(lane(page, "In Progress"));
+      await expect.poll(() => laneOf(page, task.title)).toBe("In Progress");
+      // The live channel announces the change at once; without it the periodic
+      // refetch (every 12 s) brings it.
+      await expect.poll(() => laneOf(second, task.title), { timeout: 20_000 }).toBe("In Progress");
+    } finally {
+      await other.context.close();
+    }
   });
 
   it("leaves a refused card in its lane with the server's message in the toast", async () => {
