@@ -17,6 +17,9 @@ export interface ViewOperations {
   moveTask(task: Task, status: Status): void;
 }
 
+/** How long after a keyboard move the moved card may still take the focus when it appears. */
+const FOCUS_CLAIM_MS = 10_000;
+
 export const CardActionsContext = createContext<CardActions | null>(null);
 
 export function useCardActions(): CardActions {
@@ -32,7 +35,9 @@ export function useStableCardActions(operations: ViewOperations): CardActions {
   useLayoutEffect(() => {
     latest.current = operations;
   });
-  const focusTarget = useRef<number | null>(null);
+  // A move that never lands (refused, or sent to the editor) must not pull the
+  // focus to its card much later, when a filter change happens to remount it.
+  const focusTarget = useRef<{ id: number; until: number } | null>(null);
   return useMemo<CardActions>(
     () => ({
       open: (task, clickCount) => latest.current.openTask(task, clickCount),
@@ -42,13 +47,14 @@ export function useStableCardActions(operations: ViewOperations): CardActions {
         event.dataTransfer.effectAllowed = "move";
       },
       move: (task, status) => {
-        focusTarget.current = task.id;
+        focusTarget.current = { id: task.id, until: Date.now() + FOCUS_CLAIM_MS };
         latest.current.moveTask(task, status);
       },
       claimFocus: (taskId) => {
-        if (focusTarget.current !== taskId) return false;
+        const target = focusTarget.current;
+        if (target?.id !== taskId) return false;
         focusTarget.current = null;
-        return true;
+        return Date.now() <= target.until;
       },
     }),
     [],
