@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { fixtureTask } from "../shell/fixture";
 import { assigneeGroup, checkProgress, commentCounts } from "./card";
 
 describe("commentCounts", () => {
@@ -29,7 +30,7 @@ describe("checkProgress", () => {
 describe("assigneeGroup", () => {
   const members = new Map([1, 2, 3, 4, 5].map((id) => [id, { id, name: `Person ${id}` }]));
   const group = (fields: { assignee?: number | null; assignees?: number[] }) =>
-    assigneeGroup({ id: 1, project: null, title: "", priority: "Low", assignee: null, ...fields }, members);
+    assigneeGroup(fixtureTask(1, { assignee: null, ...fields }), members);
 
   it("shows three chips and counts the others", () => {
     const g = group({ assignees: [1, 2, 3, 4, 5] });

@@ -1,4 +1,4 @@
-import { assigneeIds, type FilterTask } from "../tasks/visibleTasks";
+import { assigneesOf, type Task } from "../../core/records";
 
 /** Comments per task id: the feed entries of kind "comment". Built once per feed. */
 export function commentCounts(feed: readonly { task: number; kind: string }[]): Map<number, number> {
@@ -34,10 +34,10 @@ export interface AssigneeGroup<M> {
 }
 
 export function assigneeGroup<M extends { id: number; name: string }>(
-  task: FilterTask,
+  task: Task,
   members: ReadonlyMap<number, M>,
 ): AssigneeGroup<M> {
-  const people = assigneeIds(task).map((id) => members.get(id) ?? null);
+  const people = assigneesOf(task).map((id) => members.get(id) ?? null);
   const names = people.filter((person): person is M => person !== null).map((person) => person.name);
   return {
     shown: people.slice(0, SHOWN_ASSIGNEES),
