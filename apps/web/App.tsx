@@ -1,3 +1,7 @@
+import { SessionRoot, createSnapshotCache } from "./core/session";
+
+const snapshotCache = createSnapshotCache();
+
 export function App() {
-  return <main className="brand">Orbilo</main>;
+  return <SessionRoot cache={snapshotCache} />;
 }

@@ -17,6 +17,8 @@ if [ "${1:-}" = --inside ]; then
   mode=$2
   shift 2
   daemon=
+  # The daemon's warnings go to a log, shown only when it does not come up.
+  log=$XDG_RUNTIME_DIR/keyring-daemon.log
   stop() { [ -z "$daemon" ] || { kill "$daemon" 2>/dev/null || true; wait "$daemon" 2>/dev/null || true; }; }
   trap stop EXIT
   case $mode in
@@ -25,16 +27,24 @@ if [ "${1:-}" = --inside ]; then
       export ORBILO_TEST_KEYRING_PASSWORD
       # The password on stdin makes the daemon create the login collection unlocked.
       printf '%s' "$ORBILO_TEST_KEYRING_PASSWORD" |
-        gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null &
+        gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>"$log" &
       daemon=$!
       ;;
     no-collection)
-      gnome-keyring-daemon --foreground --components=secrets </dev/null >/dev/null &
+      gnome-keyring-daemon --foreground --components=secrets </dev/null >/dev/null 2>"$log" &
       daemon=$!
       ;;
   esac
   if [ -n "$daemon" ]; then
-    gdbus wait --session --timeout 20 org.freedesktop.secrets
+    gdbus wait --session --timeout 20 org.freedesktop.secrets || { cat "$log" >&2; exit 1; }
+  fi
+  if [ "$mode" = unlocked ]; then
+    # The login collection may appear just after the daemon takes its name.
+    for _ in $(seq 100); do
+      gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
+        --method org.freedesktop.Secret.Service.ReadAlias default | grep -q /collection/ && break
+      sleep 0.05
+    done
   fi
   status=0
   "$@" || status=$?

@@ -10,7 +10,7 @@ namespace {
 constexpr const char* unavailable_text = "OS credential store unavailable";
 
 command_outcome failed() { return {false, unavailable_text}; }
-command_outcome done(std::string text = {}) { return {true, std::move(text)}; }
+command_outcome done() { return {true, {}}; }
 
 }  // namespace
 
@@ -27,7 +27,12 @@ std::string_view to_string(store_error error) {
 command_outcome run_credential_command(credential_store& store, const std::optional<std::string>& value) {
   if (!value) {
     auto token = store.read();
-    if (token) return done(std::string(token.value().text()));
+    if (token) {
+      // Copied once, into the outcome itself: no temporary holds the token.
+      command_outcome outcome = done();
+      outcome.text.assign(token.value().text());
+      return outcome;
+    }
     return token.error() == store_error::no_entry ? done() : failed();
   }
   if (value->empty()) {
