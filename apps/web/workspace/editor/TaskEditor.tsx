@@ -70,7 +70,7 @@ export function TaskEditor(props: TaskDialogProps) {
       <form className="task-form" onSubmit={submit}>
         <fieldset disabled={disabled}>
           <input
-            className="task-title"
+            className="title-input"
             type="text"
             aria-label="Task title"
             placeholder="Task title"
