@@ -1,9 +1,13 @@
 import { screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { ServiceError } from "../../core/actions";
 import { snapshot, task } from "./fixture";
 import { renderEditor } from "./testing";
+
+// Long forms are slow to fill on a busy machine; keystrokes need no pauses here.
+vi.setConfig({ testTimeout: 20_000 });
+const user = userEvent.setup({ delay: null });
 
 const button = (name: string) => screen.getByRole("button", { name }) as HTMLButtonElement;
 const linkedTask = () => snapshot().tasks.find((t) => t.id === 21)!;
@@ -14,10 +18,10 @@ describe("the Git box", () => {
     expect(screen.getByText("acme/app #8")).toBeTruthy();
     expect(screen.getByRole("link", { name: "Open issue" }).getAttribute("rel")).toBe("noreferrer");
     const update = screen.getByRole("checkbox", { name: "Update linked issue · open · quil:in-review" });
-    await userEvent.selectOptions(screen.getByRole("combobox", { name: "Status" }), "Done");
+    await user.selectOptions(screen.getByRole("combobox", { name: "Status" }), "Done");
     expect(update.parentElement!.textContent).toBe("Update linked issue · closed · quil:done");
-    await userEvent.click(update);
-    await userEvent.click(button("Save changes"));
+    await user.click(update);
+    await user.click(button("Save changes"));
     expect(save.mock.calls[0]![1]).toMatchObject({ status: "Done", createIssue: false, updateIssue: true });
   });
 
@@ -42,7 +46,7 @@ describe("the Git box", () => {
     expect(screen.getByText("GitHub refused the label.")).toBeTruthy();
     expect(screen.queryByRole("button", { name: "Retry saved change" }) !== null).toBe(retry);
     if (!retry) return;
-    await userEvent.click(button("Retry saved change"));
+    await user.click(button("Retry saved change"));
     expect(save).toHaveBeenCalledWith("retry", { id: 21, kind: "task" });
     expect((await screen.findByLabelText("Notice")).textContent).toBe("Saved");
   });
@@ -55,14 +59,14 @@ describe("stored attachments", () => {
       task: task(12),
       save: async () => ({ url: "https://files.example.com/hero.png?t=1" }) as never,
     });
-    await userEvent.click(button("Download hero.png"));
+    await user.click(button("Download hero.png"));
     expect(save).toHaveBeenCalledWith("download-attachment", { task: 12, attachment: 4 });
     expect(navigate).toHaveBeenCalledWith("https://files.example.com/hero.png?t=1");
   });
 
   it("refuses an address that is not a web address", async () => {
     const { navigate } = renderEditor({ snapshot: snapshot(), task: task(12), save: async () => ({ url: "javascript:alert(1)" }) as never });
-    await userEvent.click(button("Download hero.png"));
+    await user.click(button("Download hero.png"));
     expect(navigate).not.toHaveBeenCalled();
     expect(screen.getByRole("alert").textContent).toBe("The download address of this file is not valid.");
   });
@@ -74,7 +78,7 @@ describe("stored attachments", () => {
     const { save } = renderEditor({ snapshot: snapshot(role), task: task(12) });
     expect(screen.queryByRole("button", { name: "Remove hero.png" }) !== null).toBe(removable);
     if (!removable) return;
-    await userEvent.click(button("Remove hero.png"));
+    await user.click(button("Remove hero.png"));
     expect(save).toHaveBeenCalledWith("delete-attachment", { task: 12, attachment: 4 });
     expect(screen.getByRole("dialog")).toBeTruthy();
     expect(screen.queryByLabelText("Notice")).toBeNull();
@@ -94,8 +98,8 @@ describe("activity", () => {
     const { save } = renderEditor({ snapshot: snapshot("member"), task: task(12) });
     const comment = screen.getByRole("textbox", { name: "Comment" }) as HTMLInputElement;
     expect(comment.placeholder).toBe("Write a comment…");
-    await userEvent.type(comment, "   ");
-    await userEvent.click(button("Send comment"));
+    await user.type(comment, "   ");
+    await user.click(button("Send comment"));
     expect(save).toHaveBeenCalledWith("comment", { body: "   ", task: 12 });
     expect(comment.value).toBe("");
     expect(screen.getByRole("dialog")).toBeTruthy();
@@ -104,8 +108,8 @@ describe("activity", () => {
   it("keeps the text when the comment fails", async () => {
     renderEditor({ snapshot: snapshot(), task: task(12), save: async () => Promise.reject(new ServiceError("Comments are closed.", 403)) });
     const comment = screen.getByRole("textbox", { name: "Comment" }) as HTMLInputElement;
-    await userEvent.type(comment, "Hello");
-    await userEvent.click(button("Send comment"));
+    await user.type(comment, "Hello");
+    await user.click(button("Send comment"));
     expect((await screen.findByRole("alert")).textContent).toBe("Comments are closed.");
     expect(comment.value).toBe("Hello");
   });
@@ -124,7 +128,7 @@ describe("a viewer", () => {
     expect(screen.queryByRole("button", { name: "Cancel" })).toBeNull();
     expect(screen.queryByRole("textbox", { name: "Comment" })).toBeNull();
     expect(screen.queryByRole("button", { name: "Remove hero.png" })).toBeNull();
-    await userEvent.click(button("Download hero.png"));
+    await user.click(button("Download hero.png"));
     expect(save).toHaveBeenCalledWith("download-attachment", { task: 12, attachment: 4 });
   });
 });

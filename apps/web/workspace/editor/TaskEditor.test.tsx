@@ -1,11 +1,15 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { ServiceError } from "../../core/actions";
 import type { Snapshot } from "../../core/records";
 import { file, snapshot, task } from "./fixture";
 import { newTaskFor } from "./newTask";
 import { renderEditor } from "./testing";
+
+// Long forms are slow to fill on a busy machine; keystrokes need no pauses here.
+vi.setConfig({ testTimeout: 20_000 });
+const user = userEvent.setup({ delay: null });
 
 const field = (name: string) => screen.getByRole("combobox", { name }) as HTMLSelectElement;
 const button = (name: string) => screen.getByRole("button", { name }) as HTMLButtonElement;
@@ -45,25 +49,25 @@ describe("a new task", () => {
     const data = snapshot();
     renderEditor({ snapshot: data, task: newTaskFor(data, 1) });
     expect(button("Create task").disabled).toBe(true);
-    await userEvent.type(textbox("Task title"), "   ");
+    await user.type(textbox("Task title"), "   ");
     expect(button("Create task").disabled).toBe(true);
-    await userEvent.type(textbox("Task title"), "Ship");
+    await user.type(textbox("Task title"), "Ship");
     expect(button("Create task").disabled).toBe(false);
   });
 
   it("sends every field with both flags, then closes with Saved", async () => {
     const data = snapshot();
     const { save } = renderEditor({ snapshot: data, task: newTaskFor(data, 1), save: async () => savedAnswer(data, 30) as never });
-    await userEvent.type(textbox("Task title"), "Ship it");
-    await userEvent.selectOptions(field("Priority"), "High");
-    await userEvent.selectOptions(field("Assignee"), "Grace Hopper");
+    await user.type(textbox("Task title"), "Ship it");
+    await user.selectOptions(field("Priority"), "High");
+    await user.selectOptions(field("Assignee"), "Grace Hopper");
     fireEvent.change(dateField("Start date"), { target: { value: "2026-04-01" } });
     fireEvent.change(dateField("Due date"), { target: { value: "2026-04-03" } });
-    await userEvent.type(textbox("Label"), "QA");
-    await userEvent.click(button("Add item"));
-    await userEvent.type(textbox("Item 1"), "Write notes");
-    await userEvent.click(screen.getByRole("checkbox", { name: "Complete item 1" }));
-    await userEvent.click(button("Create task"));
+    await user.type(textbox("Label"), "QA");
+    await user.click(button("Add item"));
+    await user.type(textbox("Item 1"), "Write notes");
+    await user.click(screen.getByRole("checkbox", { name: "Complete item 1" }));
+    await user.click(button("Create task"));
 
     expect(await screen.findByLabelText("Notice")).toHaveProperty("textContent", "Saved");
     expect(screen.queryByRole("dialog")).toBeNull();
@@ -89,7 +93,7 @@ describe("a new task", () => {
   ])("is not sent with %s", async (_, fields) => {
     const data = snapshot();
     const { save } = renderEditor({ snapshot: data, task: { ...newTaskFor(data, 1), title: "Ship", ...fields } });
-    await userEvent.click(button("Create task"));
+    await user.click(button("Create task"));
     expect(save).not.toHaveBeenCalled();
     expect(screen.getByRole("dialog")).toBeTruthy();
   });
@@ -116,14 +120,14 @@ describe("saving with pending files", () => {
         return {} as never;
       },
     });
-    await userEvent.click(button("Create task"));
+    await user.click(button("Create task"));
 
     expect((await screen.findByRole("alert")).textContent).toBe("Task saved. The file could not be stored.");
     const rows = within(screen.getByRole("list", { name: "Selected files" })).getAllByRole("listitem");
     expect(rows.map((row) => row.textContent)).toEqual(["two.pdf3 KB"]);
     expect(button("Save changes").disabled).toBe(false);
 
-    await userEvent.click(button("Save changes"));
+    await user.click(button("Save changes"));
     expect(await screen.findByLabelText("Notice")).toHaveProperty("textContent", "Saved");
     const calls = save.mock.calls.map(([action, body]) => [action, body instanceof FormData ? (body.get("file") as File).name : (body as { id: number }).id]);
     expect(calls).toEqual([
@@ -147,7 +151,7 @@ describe("saving with pending files", () => {
         return savedAnswer(data, 12) as never;
       },
     });
-    await userEvent.click(button("Save changes"));
+    await user.click(button("Save changes"));
     expect(await screen.findByText("Uploading files…")).toBeTruthy();
     expect(screen.getByRole("region", { name: "Attach files" }).getAttribute("aria-busy")).toBe("true");
     expect(button("Save changes").matches(":disabled")).toBe(true);
@@ -164,18 +168,18 @@ describe("the attachment picker", () => {
     renderEditor({ snapshot: snapshot("member", { attachmentMaxBytes: limit }), task: task(12) });
     expect(screen.getByText("Up to 2.5 MB per file")).toBeTruthy();
     const chooser = screen.getByLabelText("Choose attachments") as HTMLInputElement;
-    await userEvent.upload(chooser, [file("a.txt", 200), file("b.png", 2516582)]);
+    await user.upload(chooser, [file("a.txt", 200), file("b.png", 2516582)]);
     const list = screen.getByRole("list", { name: "Selected files" });
     expect(within(list).getAllByRole("listitem").map((row) => row.textContent)).toEqual(["a.txt200 B", "b.png2.4 MB"]);
     expect(screen.getByText("Selected files upload when you save the task.")).toBeTruthy();
     expect(chooser.value).toBe("");
-    await userEvent.click(button("Remove selected file a.txt"));
+    await user.click(button("Remove selected file a.txt"));
     expect(within(list).getAllByRole("listitem")).toHaveLength(1);
   });
 
   it("adds none of three files when one is too large", async () => {
     renderEditor({ snapshot: snapshot("member", { attachmentMaxBytes: limit }), task: task(12), files: [file("kept.txt", 1)] });
-    await userEvent.upload(screen.getByLabelText("Choose attachments"), [file("a.txt", 1), file("huge.mov", limit + 1), file("c.txt", 1)]);
+    await user.upload(screen.getByLabelText("Choose attachments"), [file("a.txt", 1), file("huge.mov", limit + 1), file("c.txt", 1)]);
     expect(screen.getByRole("alert").textContent).toBe("Choose attachments that are 2.5 MB or smaller.");
     expect(within(screen.getByRole("list", { name: "Selected files" })).getAllByRole("listitem")).toHaveLength(1);
   });
@@ -213,14 +217,14 @@ describe("assignees", () => {
     const { save } = renderEditor({ snapshot: data, task: task(12, { assignee: 3 }), save: async () => savedAnswer(data, 12) as never });
     const summary = screen.getByText("Assignees").closest("summary")!;
     expect(summary.textContent).toBe("AssigneesAlan Turing");
-    await userEvent.click(summary);
+    await user.click(summary);
     // Guests only show in the projects they were invited to.
     expect(screen.queryByRole("checkbox", { name: "Linus Guest" })).toBeNull();
-    await userEvent.click(screen.getByRole("checkbox", { name: "Ada Lovelace" }));
-    await userEvent.click(screen.getByRole("checkbox", { name: "Alan Turing" }));
-    await userEvent.click(screen.getByRole("checkbox", { name: "Grace Hopper" }));
+    await user.click(screen.getByRole("checkbox", { name: "Ada Lovelace" }));
+    await user.click(screen.getByRole("checkbox", { name: "Alan Turing" }));
+    await user.click(screen.getByRole("checkbox", { name: "Grace Hopper" }));
     expect(summary.textContent).toBe("AssigneesAda Lovelace, Grace Hopper");
-    await userEvent.click(button("Save changes"));
+    await user.click(button("Save changes"));
     expect(save.mock.calls[0]![1]).toMatchObject({ assignees: [1, 2], assignee: 1 });
   });
 
@@ -243,24 +247,24 @@ describe("Delete task", () => {
 
   it("returns to the editor with unsaved edits after Cancel, and sends the whole working copy", async () => {
     const { save } = renderEditor({ snapshot: snapshot(), task: task(12), files: [file("later.txt", 9)] });
-    await userEvent.clear(textbox("Task title"));
-    await userEvent.type(textbox("Task title"), "Renamed");
-    await userEvent.click(button("Delete task"));
+    await user.clear(textbox("Task title"));
+    await user.type(textbox("Task title"), "Renamed");
+    await user.click(button("Delete task"));
     expect(screen.getByText(/^Delete “Renamed” and its comments and attachments from Orbilo\?/)).toBeTruthy();
-    await userEvent.click(button("Cancel"));
+    await user.click(button("Cancel"));
     expect(textbox("Task title").value).toBe("Renamed");
     expect(screen.getByText("later.txt")).toBeTruthy();
 
-    await userEvent.click(button("Delete task"));
-    await userEvent.click(within(screen.getByRole("dialog", { name: "Delete task" })).getByRole("button", { name: "Delete task" }));
+    await user.click(button("Delete task"));
+    await user.click(within(screen.getByRole("dialog", { name: "Delete task" })).getByRole("button", { name: "Delete task" }));
     expect(save).toHaveBeenCalledWith("delete", { ...task(12), title: "Renamed" });
     expect((await screen.findByLabelText("Notice")).textContent).toBe("Task deleted");
   });
 
   it("stays open with the failure's message", async () => {
     renderEditor({ snapshot: snapshot(), task: task(12), save: async () => Promise.reject(new ServiceError("Not yours.", 403)) });
-    await userEvent.click(button("Delete task"));
-    await userEvent.click(button("Delete task"));
+    await user.click(button("Delete task"));
+    await user.click(button("Delete task"));
     expect((await screen.findByRole("alert")).textContent).toBe("Not yours.");
     expect(screen.getByRole("dialog", { name: "Delete task" })).toBeTruthy();
   });
