@@ -51,6 +51,10 @@ describe("the task editor against the server", () => {
     const page = await signedIn();
     const title = `Plan the offsite ${Date.now().toString(36)}`;
     const dialog = page.getByRole("dialog");
+    const taskSaves: string[] = [];
+    page.on("request", (request) => {
+      if (request.url().endsWith("/device/task")) taskSaves.push(request.method());
+    });
 
     await page.getByRole("button", { name: "Add task" }).click();
     await dialog.getByRole("heading", { name: "New task" }).waitFor();
@@ -67,9 +71,16 @@ describe("the task editor against the server", () => {
     await dialog.getByRole("textbox", { name: "Item 1" }).fill("Book the venue");
     await dialog.getByLabel("Choose attachments").setInputFiles([notes, sketch]);
     await dialog.getByRole("list", { name: "Selected files" }).getByText("sketch.csv").waitFor();
+    // The browser's own validation holds the form back while the dates are the wrong way round.
+    await dialog.getByLabel("Start date").fill("2026-05-09");
+    await dialog.getByRole("button", { name: "Create task" }).click();
+    expect(await dialog.getByLabel("Start date").evaluate((input: HTMLInputElement) => input.validity.rangeOverflow)).toBe(true);
+    await dialog.getByLabel("Start date").fill("2026-05-04");
+    expect(taskSaves.filter((method) => method === "POST")).toEqual([]);
     await dialog.getByRole("button", { name: "Create task" }).click();
     await page.getByText("Saved", { exact: true }).waitFor();
     await dialog.waitFor({ state: "detached" });
+    expect(taskSaves.filter((method) => method === "POST")).toEqual(["POST"]);
 
     await page.getByText(title).dblclick();
     await dialog.getByRole("heading", { name: /^[A-Z][A-Z0-9]+-\d+$/ }).waitFor();
