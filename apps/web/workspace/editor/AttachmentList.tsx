@@ -1,0 +1,63 @@
+import { Download, Paperclip, Trash } from "lucide-react";
+import { attachmentsOf, type Attachment, type Task } from "../../core/records";
+
+type Props = {
+  task: Task;
+  inFlight: boolean;
+  onDownload(attachment: Attachment): void;
+  /** Given in the editor only; `canRemove` picks the rows that get the button. */
+  onRemove?: (attachment: Attachment) => void;
+  canRemove?: (attachment: Attachment) => boolean;
+};
+
+/** The task's stored files, each with a download button and, where allowed, a remove button. */
+export function AttachmentList({ task, inFlight, onDownload, onRemove, canRemove }: Props) {
+  const attachments = attachmentsOf(task);
+  if (attachments.length === 0) return null;
+  return (
+    <section className="task-section" aria-label="Attachments">
+      <h3 className="section-title">Attachments</h3>
+      <ul className="file-rows">
+        {attachments.map((attachment) => (
+          <li key={attachment.id}>
+            <Paperclip size={15} aria-hidden="true" />
+            <span className="file-name">{attachment.name}</span>
+            <button
+              type="button"
+              className="icon-button small"
+              aria-label={`Download ${attachment.name}`}
+              title={`Download ${attachment.name}`}
+              disabled={inFlight}
+              onClick={() => onDownload(attachment)}
+            >
+              <Download size={15} aria-hidden="true" />
+            </button>
+            {onRemove && canRemove?.(attachment) && (
+              <button
+                type="button"
+                className="icon-button small danger"
+                aria-label={`Remove ${attachment.name}`}
+                title={`Remove ${attachment.name}`}
+                disabled={inFlight}
+                onClick={() => onRemove(attachment)}
+              >
+                <Trash size={15} aria-hidden="true" />
+              </button>
+            )}
+          </li>
+        ))}
+      </ul>
+    </section>
+  );
+}
+
+/** Only web addresses are followed: the page must never run a script address it was sent. */
+export function isDownloadAddress(url: unknown): url is string {
+  if (typeof url !== "string") return false;
+  try {
+    const { protocol } = new URL(url);
+    return protocol === "https:" || protocol === "http:";
+  } catch {
+    return false;
+  }
+}

@@ -1,0 +1,147 @@
+import { Trash } from "lucide-react";
+import { useRef, useState, type FormEvent } from "react";
+import { editTask, type Attachment } from "../../core/records";
+import { DescriptionEditor } from "../richtext";
+import { Activity } from "./Activity";
+import { AttachmentList, isDownloadAddress } from "./AttachmentList";
+import { AttachmentPicker } from "./AttachmentPicker";
+import { Checklist } from "./Checklist";
+import { GitBox, type IssueTicks } from "./GitBox";
+import { gitOffer, gitProject, issueFlags } from "./gitBox";
+import { canDeleteTask, canRemoveAttachment, isOwner, isViewer, liveTask } from "./permissions";
+import { saveTask } from "./saveTask";
+import { TaskFields } from "./TaskFields";
+import type { TaskDialogProps } from "./types";
+import "./editor.css";
+
+const UNTICKED: IssueTicks = { createIssue: false, updateIssue: false };
+
+function openInPage(url: string) {
+  window.location.assign(url);
+}
+
+/** The body of the dialog "Task": the form, then the stored task's attachments and activity. */
+export function TaskEditor(props: TaskDialogProps) {
+  const { snapshot, working, updateWorking, pendingFiles, inFlight, runAction, setError } = props;
+  const [ticks, setTicks] = useState(UNTICKED);
+  // Guards the gap between a click and the render that disables the button.
+  const submitting = useRef(false);
+
+  const viewer = isViewer(snapshot);
+  const disabled = viewer || inFlight;
+  const project = gitProject(snapshot, working);
+  const offer = project ? gitOffer(snapshot, project, working) : null;
+  const live = liveTask(snapshot, working);
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    if (inFlight || viewer || submitting.current) return;
+    submitting.current = true;
+    setError("");
+    props.setTaskSaving(true);
+    const outcome = await saveTask({
+      save: props.save,
+      task: working,
+      flags: issueFlags(offer, ticks),
+      files: pendingFiles,
+      // The issue change went out with the task; a second submit for the files must not repeat it.
+      onTaskSaved: () => setTicks(UNTICKED),
+      onWorkingCopy: (task) => updateWorking(() => task),
+      onFilesLeft: (files) => props.updatePendingFiles(() => files),
+    });
+    props.setTaskSaving(false);
+    submitting.current = false;
+    if (outcome.ok) {
+      props.openDialog("");
+      props.setNotice("Saved");
+    } else {
+      setError(outcome.message);
+    }
+  };
+
+  const download = (attachment: Attachment) =>
+    runAction("download-attachment", { task: working.id, attachment: attachment.id }, (answer) => {
+      if (isDownloadAddress(answer.url)) (props.navigate ?? openInPage)(answer.url);
+      else setError("The download address of this file is not valid.");
+    });
+
+  return (
+    <>
+      <form className="task-form" onSubmit={submit}>
+        <fieldset disabled={disabled}>
+          <input
+            className="title-input"
+            type="text"
+            aria-label="Task title"
+            placeholder="Task title"
+            required
+            maxLength={180}
+            autoFocus
+            value={working.title}
+            onChange={(e) => {
+              const title = e.target.value;
+              updateWorking((t) => editTask(t, { title }));
+            }}
+          />
+          <DescriptionEditor key={working.id} task={working} disabled={disabled} onChange={(fields) => updateWorking((t) => editTask(t, fields))} />
+          <TaskFields snapshot={snapshot} task={working} onChange={updateWorking} />
+          <Checklist checks={working.checks} onChange={(update) => updateWorking((t) => editTask(t, { checks: update(t.checks) }))} />
+          {project && offer && (
+            <GitBox
+              project={project}
+              task={working}
+              offer={offer}
+              ticks={ticks}
+              onTick={setTicks}
+              onRetry={isOwner(snapshot) && live?.sync === "failed" ? () => runAction("retry", { id: working.id, kind: "task" }) : undefined}
+            />
+          )}
+          {!viewer && snapshot.attachmentMaxBytes > 0 && (
+            <AttachmentPicker
+              limitBytes={snapshot.attachmentMaxBytes}
+              pending={pendingFiles}
+              enabled={!inFlight}
+              uploading={props.taskSaving && pendingFiles.length > 0}
+              onPendingChange={props.updatePendingFiles}
+              setError={setError}
+            />
+          )}
+          {!viewer && (
+            <div className="task-actions">
+              {canDeleteTask(snapshot, working) && (
+                <button type="button" className="button danger" onClick={() => props.openDialog("Delete task")}>
+                  <Trash size={15} aria-hidden="true" />
+                  Delete task
+                </button>
+              )}
+              <span className="gap" />
+              <button type="button" className="button" onClick={() => props.openDialog("")}>
+                Cancel
+              </button>
+              <button type="submit" className="button primary" disabled={working.title.trim() === "" || inFlight}>
+                {working.id === 0 ? "Create task" : "Save changes"}
+              </button>
+            </div>
+          )}
+        </fieldset>
+      </form>
+      {live && (
+        <>
+          <AttachmentList
+            task={live}
+            inFlight={inFlight}
+            onDownload={download}
+            onRemove={(attachment) => runAction("delete-attachment", { task: live.id, attachment: attachment.id }, () => {})}
+            canRemove={(attachment) => canRemoveAttachment(snapshot, attachment)}
+          />
+          <Activity
+            snapshot={snapshot}
+            task={live.id}
+            inFlight={inFlight}
+            onComment={viewer ? undefined : (body, sent) => runAction("comment", { body, task: live.id }, sent)}
+          />
+        </>
+      )}
+    </>
+  );
+}

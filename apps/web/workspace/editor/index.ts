@@ -1,0 +1,8 @@
+// The task editor and its parts. The preview reuses the attachment list and the activity.
+export { Activity } from "./Activity";
+export { AttachmentList, isDownloadAddress } from "./AttachmentList";
+export { DeleteTask } from "./DeleteTask";
+export { newTaskFor } from "./newTask";
+export { DeleteTaskDialog, TaskDialog } from "./ShellDialogs";
+export { TaskEditor } from "./TaskEditor";
+export type { RunAction, TaskDialogProps } from "./types";

@@ -1,0 +1,55 @@
+import { attachmentForm, type Save } from "../../core/actions";
+import type { Task } from "../../core/records";
+
+export const SAVE_FALLBACK = "Unable to save changes.";
+export const MISSING_SAVED_TASK = "Reopen the task to upload its attachments.";
+
+export interface SaveSteps {
+  save: Save;
+  task: Task;
+  flags: { readonly createIssue: boolean; readonly updateIssue: boolean };
+  files: readonly File[];
+  /** The task itself went through; from here a failure reads "Task saved. …". */
+  onTaskSaved(): void;
+  /** The saved task becomes the working copy before its files go up. */
+  onWorkingCopy(task: Task): void;
+  /** After each upload: the files still to send. */
+  onFilesLeft(files: File[]): void;
+}
+
+export type SaveOutcome = { readonly ok: true } | { readonly ok: false; readonly message: string };
+
+export function failureMessage(failure: unknown): string {
+  const message = failure instanceof Error ? failure.message : (failure as { message?: unknown } | null)?.message;
+  return typeof message === "string" && message !== "" ? message : SAVE_FALLBACK;
+}
+
+/**
+ * Saves the task, then uploads the pending files to it one after another.
+ * Each file leaves the list only once its upload succeeded, so after a
+ * failure the rest stay pending and the next save continues with them.
+ */
+export async function saveTask(steps: SaveSteps): Promise<SaveOutcome> {
+  let saved = false;
+  try {
+    const answer = await steps.save("task", { ...steps.task, ...steps.flags });
+    saved = true;
+    steps.onTaskSaved();
+    if (steps.files.length === 0) return { ok: true };
+
+    const task = answer.tasks.find((t) => t.id === answer.savedTaskId);
+    if (!task) throw new Error(MISSING_SAVED_TASK);
+    steps.onWorkingCopy(task);
+
+    const left = [...steps.files];
+    while (left.length > 0) {
+      await steps.save("upload-attachment", attachmentForm(task.id, left[0]!));
+      left.shift();
+      steps.onFilesLeft([...left]);
+    }
+    return { ok: true };
+  } catch (failure) {
+    const message = failureMessage(failure);
+    return { ok: false, message: saved ? `Task saved. ${message}` : message };
+  }
+}

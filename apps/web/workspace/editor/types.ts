@@ -1,0 +1,26 @@
+import type { AnswerOf, RequestOf, Save, SaveAction } from "../../core/actions";
+import type { Snapshot, Task } from "../../core/records";
+
+/** The screen's step for every task action but the save itself: alert on failure, else `onDone` or close with a notice. */
+export type RunAction = <A extends SaveAction>(action: A, payload: RequestOf<A>, onDone?: (answer: AnswerOf<A>) => void) => Promise<void>;
+
+/** What the task dialogs take from the workspace screen. */
+export interface TaskDialogProps {
+  snapshot: Snapshot;
+  /** The working copy; every control writes into it through `updateWorking`. */
+  working: Task;
+  updateWorking(update: (task: Task) => Task): void;
+  pendingFiles: readonly File[];
+  updatePendingFiles(update: (files: readonly File[]) => File[]): void;
+  inFlight: boolean;
+  taskSaving: boolean;
+  setTaskSaving(saving: boolean): void;
+  save: Save;
+  runAction: RunAction;
+  setError(message: string): void;
+  setNotice(text: string): void;
+  /** Switches to another dialog, or closes the open one with "". */
+  openDialog(name: "" | "Task" | "Delete task"): void;
+  /** Where a download address is opened; the page itself by default. */
+  navigate?(url: string): void;
+}
