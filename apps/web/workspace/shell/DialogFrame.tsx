@@ -1,0 +1,94 @@
+import { X } from "lucide-react";
+import { useEffect, useId, useRef, type KeyboardEvent, type ReactNode } from "react";
+import { dialogTitle, dialogWidth, type DialogName } from "./dialogs";
+import { dialogContents } from "./plugins";
+import { PreviewSheet } from "./PreviewSheet";
+import { useShell } from "./ShellContext";
+
+const FOCUSABLE = 'button:not(:disabled), [href], input:not(:disabled), select:not(:disabled), textarea:not(:disabled), [tabindex]:not([tabindex="-1"])';
+
+/** The open dialog: the preview sheet, or a modal box on a veil for every other name. */
+export function DialogFrame() {
+  const { dialog } = useShell();
+  if (!dialog) return null;
+  if (dialog === "Preview") {
+    const Sheet = dialogContents.Preview ?? PreviewSheet;
+    return <Sheet />;
+  }
+  return <ModalBox key={dialog} name={dialog} />;
+}
+
+function ModalBox({ name }: { name: DialogName }) {
+  const { data, working, taskSaving, error, openDialog } = useShell();
+  const titleId = useId();
+  const box = useRef<HTMLElement>(null);
+  const Content = dialogContents[name];
+
+  // Move focus into the box unless its content already placed it, and give it back on close.
+  useEffect(() => {
+    const before = document.activeElement as HTMLElement | null;
+    if (!box.current?.contains(document.activeElement)) box.current?.focus();
+    return () => {
+      if (before?.isConnected) before.focus();
+    };
+  }, []);
+
+  const close = () => {
+    if (!taskSaving) openDialog("");
+  };
+
+  return (
+    <div
+      className="veil"
+      onMouseDown={(event) => {
+        if (event.target === event.currentTarget) close();
+      }}
+    >
+      <section
+        ref={box}
+        className={`dialog ${dialogWidth(name)}`}
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        aria-busy={taskSaving}
+        tabIndex={-1}
+        onKeyDown={trapTab}
+      >
+        <div className="dialog-head">
+          <h2 id={titleId}>{dialogTitle(name, working, data.projects)}</h2>
+          <button type="button" className="icon-button" aria-label="Close" title="Close" disabled={taskSaving} onClick={close}>
+            <X size={18} aria-hidden="true" />
+          </button>
+        </div>
+        <div className="dialog-body">
+          {error && (
+            <p className="alert" role="alert">
+              {error}
+            </p>
+          )}
+          {Content ? <Content /> : <Unavailable />}
+        </div>
+      </section>
+    </div>
+  );
+}
+
+function Unavailable(): ReactNode {
+  return <p className="muted-text">This part of Orbilo is not available in this version yet.</p>;
+}
+
+// Keeps Tab inside the modal box, as the platform's own modal dialogs do.
+function trapTab(event: KeyboardEvent<HTMLElement>) {
+  if (event.key !== "Tab") return;
+  const items = [...event.currentTarget.querySelectorAll<HTMLElement>(FOCUSABLE)];
+  const first = items[0];
+  const last = items[items.length - 1];
+  if (!first || !last) return;
+  if (event.shiftKey && (document.activeElement === first || document.activeElement === event.currentTarget)) {
+    event.preventDefault();
+    last.focus();
+  } else if (!event.shiftKey && document.activeElement === last) {
+    event.preventDefault();
+    first.focus();
+  }
+}

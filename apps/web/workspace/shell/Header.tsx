@@ -1,0 +1,59 @@
+import { ChevronRight, Menu, PanelLeft, Search } from "lucide-react";
+import { ALL_TASKS } from "../tasks/scope";
+import { AvatarChip } from "./Chip";
+import { useShell } from "./ShellContext";
+
+export function Header() {
+  const { data, scopeProject, scopeTitle, chooseScope, offline, search, setSearch, searchRef, openDialog, toggleSidebar, sidebarCollapsed, setNavExpanded } =
+    useShell();
+  const me = data.members.find((m) => m.id === data.me.id);
+
+  return (
+    <header className="header">
+      <button type="button" className="icon-button menu-button" aria-label="Menu" title="Menu" onClick={() => setNavExpanded(true)}>
+        <Menu size={19} aria-hidden="true" />
+      </button>
+      <button
+        type="button"
+        className="icon-button sidebar-toggle"
+        aria-label="Toggle sidebar"
+        aria-pressed={sidebarCollapsed}
+        title="Toggle sidebar"
+        onClick={toggleSidebar}
+      >
+        <PanelLeft size={19} aria-hidden="true" />
+      </button>
+      <nav className="breadcrumb" aria-label="Breadcrumb">
+        <button type="button" className="crumb" onClick={() => chooseScope(ALL_TASKS)}>
+          {scopeProject ? "Projects" : data.space.name}
+        </button>
+        <ChevronRight size={15} aria-hidden="true" />
+        <span className="crumb-current" aria-current="page">
+          {scopeTitle}
+        </span>
+      </nav>
+      <div className="header-end">
+        {offline && <span className="offline">Offline</span>}
+        <label className="search-field">
+          <Search size={16} aria-hidden="true" />
+          <input
+            ref={searchRef}
+            type="search"
+            placeholder="Search tasks"
+            aria-label="Search tasks"
+            value={search}
+            onChange={(event) => setSearch(event.target.value)}
+          />
+          {search === "" && (
+            <kbd className="search-hint" aria-hidden="true">
+              ⌘ K
+            </kbd>
+          )}
+        </label>
+        <button type="button" className="account-button" aria-label="My account" title="My account" onClick={() => openDialog("Settings")}>
+          <AvatarChip person={{ ...me, ...data.me }} size="nav" />
+        </button>
+      </div>
+    </header>
+  );
+}

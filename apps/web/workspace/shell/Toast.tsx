@@ -1,0 +1,17 @@
+import { X } from "lucide-react";
+import { useShell } from "./ShellContext";
+
+export function Toast() {
+  const { notice, error, dialog, clearToast } = useShell();
+  const text = error && !dialog ? error : notice;
+  return (
+    <div className="toast-region" role="status" aria-live="polite">
+      {text && (
+        <button type="button" className={error && !dialog ? "toast error" : "toast"} onClick={clearToast}>
+          <span>{text}</span>
+          <X size={16} aria-label="Dismiss" />
+        </button>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,14 @@
+import type { ComponentType } from "react";
+import type { DialogName } from "./dialogs";
+import type { Task } from "./types";
+import type { View } from "./viewStore";
+
+export interface ViewProps {
+  tasks: Task[];
+}
+
+// The views and dialog contents plug into the frame by name. A view that is not
+// here shows the plain task list; a dialog that is not here shows a short note.
+// "Preview" is a whole side sheet, every other entry the body of a modal box.
+export const viewComponents: Partial<Record<View, ComponentType<ViewProps>>> = {};
+export const dialogContents: Partial<Record<DialogName, ComponentType>> = {};

@@ -1,0 +1,28 @@
+import { cleanup, render } from "@testing-library/react";
+import { afterEach, vi } from "vitest";
+import { fixtureSnapshot } from "./fixture";
+import type { ActionAnswer, Snapshot, WorkspaceProps } from "./types";
+import { WorkspaceScreen } from "./WorkspaceScreen";
+
+// No test globals here, so Testing Library cannot unmount on its own.
+afterEach(() => {
+  cleanup();
+  localStorage.clear();
+});
+
+/** Renders the screen over a fixture workspace; `rerender` swaps in a newer snapshot. */
+export function renderScreen(options: { role?: string; data?: Snapshot; save?: WorkspaceProps["save"]; busy?: boolean; offline?: boolean } = {}) {
+  const save = options.save ?? vi.fn(async (): Promise<ActionAnswer> => ({}));
+  const props: WorkspaceProps = {
+    data: options.data ?? fixtureSnapshot(options.role),
+    save,
+    busy: options.busy ?? false,
+    offline: options.offline ?? false,
+  };
+  const result = render(<WorkspaceScreen {...props} />);
+  return {
+    ...result,
+    save,
+    rerender: (next: Partial<WorkspaceProps>) => result.rerender(<WorkspaceScreen {...props} {...next} />),
+  };
+}
