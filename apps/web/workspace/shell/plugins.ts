@@ -1,4 +1,5 @@
 import type { ComponentType } from "react";
+import { InboxDialog, PreviewDialog } from "../preview";
 import type { DialogName } from "./dialogs";
 import type { Task } from "./types";
 import type { View } from "./viewStore";
@@ -11,4 +12,7 @@ export interface ViewProps {
 // here shows the plain task list; a dialog that is not here shows a short note.
 // "Preview" is a whole side sheet, every other entry the body of a modal box.
 export const viewComponents: Partial<Record<View, ComponentType<ViewProps>>> = {};
-export const dialogContents: Partial<Record<DialogName, ComponentType>> = {};
+export const dialogContents: Partial<Record<DialogName, ComponentType>> = {
+  Preview: PreviewDialog,
+  Activity: InboxDialog,
+};
