@@ -1,3 +1,8 @@
+import { SessionRoot, createSnapshotCache } from "./core/session";
+import { WorkspaceScreen } from "./workspace/shell";
+
+const snapshotCache = createSnapshotCache();
+
 export function App() {
-  return <main className="brand">Orbilo</main>;
+  return <SessionRoot cache={snapshotCache} workspace={WorkspaceScreen} />;
 }

@@ -14,7 +14,7 @@ export function PreviewDialog() {
   const download = (task: Task, attachment: AttachmentRow) =>
     void runAction("download-attachment", { task: task.id, attachment: attachment.id }, (answer) => {
       // The answer's address delivers the file; only a web address is followed.
-      const url = webAddress(answer.url);
+      const url = webAddress((answer as { url?: unknown } | null)?.url);
       if (url) window.location.assign(url);
       else setError(NO_DOWNLOAD);
     });

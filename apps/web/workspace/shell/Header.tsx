@@ -1,12 +1,11 @@
 import { ChevronRight, Menu, PanelLeft, Search } from "lucide-react";
 import { ALL_TASKS } from "../tasks/scope";
-import { AvatarChip } from "./Chip";
+import { AvatarChip } from "../../admin/avatars";
 import { useShell } from "./ShellContext";
 
 export function Header() {
   const { data, scopeProject, scopeTitle, chooseScope, offline, search, setSearch, searchRef, openDialog, toggleSidebar, sidebarCollapsed, setNavExpanded } =
     useShell();
-  const me = data.members.find((m) => m.id === data.me.id);
 
   return (
     <header className="header">
@@ -51,7 +50,7 @@ export function Header() {
           )}
         </label>
         <button type="button" className="account-button" aria-label="My account" title="My account" onClick={() => openDialog("Settings")}>
-          <AvatarChip person={{ ...me, ...data.me }} size="nav" />
+          <AvatarChip person={data.me} size="nav" />
         </button>
       </div>
     </header>

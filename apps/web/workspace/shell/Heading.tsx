@@ -1,6 +1,6 @@
 import { Plus, Star, UserPlus } from "lucide-react";
 import { visibleMembers } from "../tasks/people";
-import { AvatarChip } from "./Chip";
+import { AvatarChip } from "../../admin/avatars";
 import { useShell } from "./ShellContext";
 
 const GROUP_SIZE = 4;

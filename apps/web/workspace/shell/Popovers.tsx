@@ -1,9 +1,8 @@
 import { Check } from "lucide-react";
 import { useId } from "react";
+import { PRIORITIES } from "../../core/records";
 import { SORTS } from "../tasks/visibleTasks";
 import { useShell } from "./ShellContext";
-
-const PRIORITIES = ["High", "Medium", "Low"];
 
 export function FilterPopover() {
   const { data, priority, setPriority, assignee, setAssignee, clearFilters } = useShell();

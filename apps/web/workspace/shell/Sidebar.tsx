@@ -1,8 +1,7 @@
 import { ChevronsUpDown, Ellipsis, GitBranch, Inbox, LayoutGrid, Plus, Settings, SquareCheck, Star, Users } from "lucide-react";
 import { ALL_TASKS, MY_TASKS } from "../tasks/scope";
-import { initials } from "../tasks/people";
-import { BrandMark } from "./brand";
-import { AvatarChip } from "./Chip";
+import { BrandMark } from "../../core/session";
+import { AvatarChip, initials } from "../../admin/avatars";
 import { roleLabel } from "./roles";
 import { useShell } from "./ShellContext";
 import { orderProjects } from "./stars";
@@ -12,7 +11,6 @@ export function Sidebar() {
   const { data, scope, chooseScope, openDialog, canCreateProject, stars } = shell;
   const starred = new Set(stars);
   const navButton = (active: boolean) => (active ? "nav-item active" : "nav-item");
-  const me = data.members.find((m) => m.id === data.me.id) ?? data.me;
 
   return (
     <nav className="sidebar" aria-label="Workspace navigation">
@@ -89,7 +87,7 @@ export function Sidebar() {
         </button>
       </div>
       <button type="button" className="profile-button" aria-label={`Profile: ${data.me.name}`} onClick={() => openDialog("Settings")}>
-        <AvatarChip person={{ ...me, ...data.me }} size="nav" />
+        <AvatarChip person={data.me} size="nav" />
         <span className="profile-text">
           <span className="profile-name">{data.me.name}</span>
           <span className="profile-role">{roleLabel(data.space.role)}</span>

@@ -1,10 +1,11 @@
 import { ArrowUpDown, Calendar, ChartGantt, Columns3, List, SlidersHorizontal, Trash2, type LucideIcon } from "lucide-react";
 import { useEffect, useRef } from "react";
 import { filtersActive } from "../tasks/visibleTasks";
-import { GitHubIcon, ProviderIcon, providerName } from "./brand";
+import { providerName } from "../../core/records";
+import { GitHubIcon, ProviderIcon } from "./brand";
 import { FilterPopover, SortPopover } from "./Popovers";
 import { useShell } from "./ShellContext";
-import { VIEWS, type View } from "./viewStore";
+import { VIEWS, type View } from "../../core/records";
 
 const VIEW_ICONS: Record<View, LucideIcon> = { Board: Columns3, List, Calendar, Gantt: ChartGantt };
 

@@ -1,20 +1,5 @@
 import type { SVGProps } from "react";
 
-/** The product logo and name that head the sidebar and the sign-in and holding screens. */
-export function BrandMark() {
-  return (
-    <div className="brand-mark">
-      <svg className="brand-logo" viewBox="0 0 512 512" aria-hidden="true">
-        <rect width="512" height="512" rx="144" fill="#211950" />
-        <circle cx="256" cy="256" r="92" fill="none" stroke="#f4f1ff" strokeWidth="44" />
-        <ellipse cx="256" cy="256" rx="176" ry="70" fill="none" stroke="#8c7bff" strokeWidth="22" transform="rotate(-28 256 256)" />
-        <circle cx="396" cy="170" r="30" fill="#ffb84d" />
-      </svg>
-      <span className="brand-name">Orbilo</span>
-    </div>
-  );
-}
-
 // The icon set has no brand marks, so the two provider logos are drawn here.
 export function GitHubIcon(props: SVGProps<SVGSVGElement>) {
   return (
@@ -34,8 +19,4 @@ export function GitLabIcon(props: SVGProps<SVGSVGElement>) {
 
 export function ProviderIcon({ provider }: { provider: string }) {
   return provider === "github" ? <GitHubIcon /> : <GitLabIcon />;
-}
-
-export function providerName(provider: string): string {
-  return provider === "github" ? "GitHub" : "GitLab";
 }

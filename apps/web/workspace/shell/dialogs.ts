@@ -1,5 +1,5 @@
+import type { Project, Task } from "../../core/records";
 import { taskKey } from "../tasks/taskKey";
-import type { Project, Task } from "./types";
 
 export const DIALOGS = [
   "Task",

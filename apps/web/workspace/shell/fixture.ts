@@ -1,4 +1,4 @@
-import type { Member, Project, Snapshot, Task } from "./types";
+import type { Member, Project, Role, Snapshot, Task } from "../../core/records";
 
 const members: Member[] = [
   { id: 1, name: "Ada Lovelace", role: "owner" },
@@ -45,8 +45,8 @@ const tasks: Task[] = [
 ];
 
 /** A small workspace seen by Ada, its owner; `role` and `fields` adjust it per test. */
-export function fixtureSnapshot(role = "owner", fields: Partial<Snapshot> = {}): Snapshot {
-  const space = { id: 10, name: "Acme Design Team", role };
+export function fixtureSnapshot(role: Role = "owner", fields: Partial<Snapshot> = {}): Snapshot {
+  const space = { id: 10, name: "Acme Design Team", role } as const;
   return {
     space,
     me: { id: 1, name: "Ada Lovelace", email: "ada@example.com" },
@@ -59,6 +59,12 @@ export function fixtureSnapshot(role = "owner", fields: Partial<Snapshot> = {}):
       { id: 2, task: 14, kind: "activity", author: 3, body: "moved to In Review", created_at: "2025-03-02T10:00:00Z" },
     ],
     connected: ["github"],
+    configured: ["github", "gitlab"],
+    realtime: null,
+    attachmentMaxBytes: 10 * 1048576,
+    avatarMaxBytes: 0,
+    multipleAssignees: true,
+    gitCallbacks: {},
     ...fields,
   };
 }

@@ -2,6 +2,7 @@ import { fireEvent, screen } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { fixtureSnapshot } from "./fixture";
 import { renderScreen } from "./testing";
+import type { Role } from "../../core/records";
 import type { Snapshot } from "./types";
 
 const button = (name: string | RegExp) => screen.queryByRole("button", { name });
@@ -11,7 +12,7 @@ const linked = (sync: string): Snapshot => {
 };
 
 describe("controls by role", () => {
-  it.each([
+  it.each<[Role, boolean, boolean, boolean, boolean, boolean]>([
     // role, Add task, New project, Invite member, Delete project, Link GitHub
     ["owner", true, true, true, true, true],
     ["member", true, true, false, false, false],

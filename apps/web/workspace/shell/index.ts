@@ -1,8 +1,7 @@
 export { WorkspaceScreen } from "./WorkspaceScreen";
 export { useShell } from "./ShellContext";
 export type { ShellApi } from "./useShellState";
-export { BrandMark, GitHubIcon, GitLabIcon, ProviderIcon } from "./brand";
+export { GitHubIcon, GitLabIcon, ProviderIcon } from "./brand";
 export { DIALOGS, type DialogName } from "./dialogs";
 export { dialogContents, viewComponents, type ViewProps } from "./plugins";
-export { VIEWS, type View } from "./viewStore";
 export type { WorkspaceProps } from "./types";

@@ -34,8 +34,8 @@ describe("window-wide keys", () => {
   });
 
   it.each([
-    ["a viewer", "viewer", false],
-    ["a member", "member", true],
+    ["a viewer", "viewer" as const, false],
+    ["a member", "member" as const, true],
   ])("lets n open a new task for %s only when allowed", (_, role, opens) => {
     renderScreen({ role });
     fireEvent.keyDown(document.body, { key: "n" });
@@ -58,6 +58,15 @@ describe("window-wide keys", () => {
     const event = fireEvent.keyDown(window, { key: "k", ...modifier });
     expect(event).toBe(false);
     expect(document.activeElement).toBe(screen.getByRole("searchbox", { name: "Search tasks" }));
+  });
+
+  it("leaves Ctrl+K to an editor that claimed it for itself", () => {
+    renderScreen();
+    const claim = (event: KeyboardEvent) => event.preventDefault();
+    document.body.addEventListener("keydown", claim);
+    fireEvent.keyDown(document.body, { key: "k", ctrlKey: true });
+    document.body.removeEventListener("keydown", claim);
+    expect(document.activeElement).not.toBe(screen.getByRole("searchbox", { name: "Search tasks" }));
   });
 
   it("closes the dialog on Escape, but not while a task save runs", async () => {

@@ -1,11 +1,11 @@
 import type { ComponentType } from "react";
 import { InboxDialog, PreviewDialog } from "../preview";
 import type { DialogName } from "./dialogs";
-import type { Task } from "./types";
-import type { View } from "./viewStore";
+import type { Task, View } from "../../core/records";
+import { AccountPanel } from "./AccountPanel";
 
 export interface ViewProps {
-  tasks: Task[];
+  tasks: readonly Task[];
 }
 
 // The views and dialog contents plug into the frame by name. A view that is not
@@ -15,4 +15,5 @@ export const viewComponents: Partial<Record<View, ComponentType<ViewProps>>> = {
 export const dialogContents: Partial<Record<DialogName, ComponentType>> = {
   Preview: PreviewDialog,
   Activity: InboxDialog,
+  Settings: AccountPanel,
 };

@@ -1,12 +1,14 @@
 import { useEffect, useMemo, useRef, useState, type RefObject } from "react";
+import { taskTemplate, type Status, type View } from "../../core/records";
+import { messageOf } from "../../core/session";
 import { ALL_TASKS, MY_TASKS, initialScope, isProjectScope, type Scope } from "../tasks/scope";
 import { EMPTY_QUERY, visibleTasks, type Sort } from "../tasks/visibleTasks";
 import type { DialogName } from "./dialogs";
-import { blankTask, taskForScope } from "./newTask";
+import { taskForScope } from "./newTask";
 import { permissionsFor, type Permissions } from "./roles";
 import { readStars, toggleStar as toggled, writeStars } from "./stars";
-import type { ActionAnswer, ActionBody, Project, Task, WorkspaceProps } from "./types";
-import { setView, useView, type View } from "./viewStore";
+import type { Project, SaveBody, Task, WorkspaceProps } from "./types";
+import { setView, useView } from "./viewStore";
 
 /** How long a single click waits for a second one before it opens the preview. */
 export const CLICK_DELAY_MS = 300;
@@ -42,9 +44,9 @@ export interface ShellApi extends WorkspaceProps, Permissions {
   openDialog(name: DialogName | ""): void;
   openTask(task: Task, clickCount: number): void;
   openEditor(task: Task): void;
-  newTask(status?: string, due?: string | null): void;
+  newTask(status?: Status, due?: string | null): void;
   cancelPendingClick(): void;
-  runAction(action: string, payload?: ActionBody, onDone?: (answer: ActionAnswer) => void): Promise<void>;
+  runAction(action: string, payload?: SaveBody, onDone?: (answer: unknown) => void): Promise<void>;
   inFlight: boolean;
   taskSaving: boolean;
   setTaskSaving(saving: boolean): void;
@@ -74,11 +76,6 @@ export interface ShellApi extends WorkspaceProps, Permissions {
   searchRef: RefObject<HTMLInputElement | null>;
 }
 
-export function messageOf(failure: unknown): string {
-  const message = failure instanceof Error ? failure.message : (failure as { message?: unknown } | null)?.message;
-  return typeof message === "string" && message !== "" ? message : FALLBACK_ERROR;
-}
-
 export function useShellState({ data, save, busy, offline }: WorkspaceProps): ShellApi {
   const spaceId = data.space.id;
   const role = data.space.role;
@@ -98,7 +95,7 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
   const [sidebarCollapsed, setSidebarCollapsed] = useState(false);
   const [navExpanded, setNavExpanded] = useState(false);
   const [stars, setStars] = useState(() => readStars(spaceId));
-  const [working, setWorking] = useState<Task>(() => blankTask(null));
+  const [working, setWorking] = useState<Task>(() => taskTemplate(null));
   const [pendingFiles, setPendingFiles] = useState<File[]>([]);
   const [taskSaving, setTaskSaving] = useState(false);
   const [avatarChoice, setAvatarChoice] = useState<string | null>(null);
@@ -165,15 +162,15 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
     pending.current = { task: task.id, timer: setTimeout(() => openPreview(task), CLICK_DELAY_MS) };
   };
 
-  const newTask = (status = "To Do", due: string | null = null) => openEditor(taskForScope(data, scope, status, due));
+  const newTask = (status: Status = "To Do", due: string | null = null) => openEditor(taskForScope(data, scope, status, due));
 
-  const runAction = async (action: string, payload: ActionBody = {}, onDone?: (answer: ActionAnswer) => void) => {
+  const runAction = async (action: string, payload: SaveBody = {}, onDone?: (answer: unknown) => void) => {
     setError("");
-    let answer: ActionAnswer;
+    let answer: unknown;
     try {
       answer = await save(action, payload);
     } catch (failure) {
-      setError(messageOf(failure));
+      setError(messageOf(failure, FALLBACK_ERROR));
       return;
     }
     if (onDone) return onDone(answer);

@@ -1,11 +1,9 @@
 import { useSyncExternalStore } from "react";
-
-export const VIEWS = ["Board", "List", "Calendar", "Gantt"] as const;
-export type View = (typeof VIEWS)[number];
+import { DEFAULT_VIEW, type View } from "../../core/records";
 
 // Lives as long as the page, so the chosen view survives a change of workspace
 // (which rebuilds the screen) but not a restart.
-let current: View = "Board";
+let current: View = DEFAULT_VIEW;
 const listeners = new Set<() => void>();
 
 export function setView(view: View): void {

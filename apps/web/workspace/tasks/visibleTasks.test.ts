@@ -3,7 +3,8 @@ import { snapshot, task } from "./fixture";
 import { taskKey } from "./taskKey";
 import { ALL_TASKS, MY_TASKS } from "./scope";
 import { EMPTY_QUERY, visibleTasks, type TaskQuery } from "./visibleTasks";
-import { initials, visibleMembers } from "./people";
+import { visibleMembers } from "./people";
+import type { Member } from "../../core/records";
 
 const projects = snapshot([]).projects;
 const ids = (query: Partial<TaskQuery>, tasks = sample) =>
@@ -78,11 +79,11 @@ describe("visibleTasks", () => {
 });
 
 describe("visibleMembers", () => {
-  const members = [
-    { id: 1, role: "owner" },
-    { id: 2, role: "guest", projects: [5] },
-    { id: 3, role: "guest" },
-    { id: 4, role: "viewer" },
+  const members: Member[] = [
+    { id: 1, name: "A", role: "owner" },
+    { id: 2, name: "B", role: "guest", projects: [5] },
+    { id: 3, name: "C", role: "guest" },
+    { id: 4, name: "D", role: "viewer" },
   ];
   it.each([
     ["no project gives everyone", null, [1, 2, 3, 4]],
@@ -90,16 +91,5 @@ describe("visibleMembers", () => {
     ["another project leaves the guests out", 6, [1, 4]],
   ])("%s", (_, project, expected) => {
     expect(visibleMembers(members, project).map((m) => m.id)).toEqual(expected);
-  });
-});
-
-describe("initials", () => {
-  it.each([
-    ["Acme Design Team", "AD"],
-    ["  ada   lovelace ", "AL"],
-    ["Cher", "C"],
-    ["", ""],
-  ])("%j gives %j", (name, expected) => {
-    expect(initials(name)).toBe(expected);
   });
 });

@@ -1,11 +1,12 @@
 // The workspace screen over a fixture workspace, for the preview's tests in a real browser.
 import "@fontsource-variable/inter";
 import { StrictMode } from "react";
+import type { Role } from "../../../core/records";
 import { createRoot } from "react-dom/client";
 import { fixtureSnapshot, fixtureTask } from "../../shell/fixture";
 import { WorkspaceScreen } from "../../shell";
 
-const base = fixtureSnapshot(new URLSearchParams(location.search).get("role") ?? "owner");
+const base = fixtureSnapshot((new URLSearchParams(location.search).get("role") ?? "owner") as Role);
 const landing = fixtureTask(12, {
   title: "Design the landing page",
   status: "In Progress",

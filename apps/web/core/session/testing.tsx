@@ -1,0 +1,131 @@
+// Test helpers for the session controller: a scripted transport, a page
+// environment driven by hand, and a workspace screen that shows its inputs.
+import { notifyManager } from "@tanstack/react-query";
+import { act, render } from "@testing-library/react";
+import { useEffect, useState } from "react";
+import { vi } from "vitest";
+import { snapshotJson } from "../records/fixture";
+import { ServiceError } from "../transport";
+import { createSnapshotCache } from "./cache";
+import type { SessionEnvironment, Signal } from "./environment";
+import { SessionRoot } from "./SessionRoot";
+import type { Save, Subscribe, WorkspaceScreenProps } from "./types";
+
+// The cache batches its notifications on a zero timeout, which fake timers
+// hold back; a microtask keeps them in step with the answers.
+notifyManager.setScheduler(queueMicrotask);
+
+export function snapshotOf(spaceId: number, extra: Record<string, unknown> = {}): Record<string, unknown> {
+  const base = snapshotJson();
+  return { ...base, space: { id: spaceId, name: `Space ${spaceId}`, role: "owner" }, ...extra };
+}
+
+export interface Call {
+  action: string;
+  body: unknown;
+}
+
+/** A request the test answers when it wants to. */
+export interface Pending extends Call {
+  resolve(answer: unknown): void;
+  reject(failure: unknown): void;
+}
+
+export function manualSignal(initial: boolean): Signal & { set(value: boolean): void } {
+  let value = initial;
+  const listeners = new Set<(value: boolean) => void>();
+  return {
+    current: () => value,
+    watch(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    set(next) {
+      value = next;
+      for (const listener of listeners) listener(next);
+    },
+  };
+}
+
+export function serviceError(status: number, message = `HTTP ${status}`, code?: string): ServiceError {
+  return new ServiceError(message, status, code);
+}
+
+/** Lets timers, promises and TanStack's notifications run. */
+export async function flush(ms = 0): Promise<void> {
+  await act(async () => {
+    await vi.advanceTimersByTimeAsync(ms);
+    // A few more turns for answers settled by the last timer and their notifications.
+    for (let turn = 0; turn < 3; turn++) await vi.advanceTimersByTimeAsync(0);
+  });
+}
+
+export interface Harness {
+  calls: Call[];
+  pending: Pending[];
+  states(): unknown[];
+  save(): Save;
+  mounts(): number;
+  visible: ReturnType<typeof manualSignal>;
+  online: ReturnType<typeof manualSignal>;
+}
+
+/**
+ * Renders the controller. `answer` decides each request's outcome; returning
+ * `"hold"` keeps the request pending in `pending` for the test to settle.
+ */
+export function renderSession(
+  sendAction: ReturnType<typeof vi.fn>,
+  answer: (call: Call) => unknown | "hold",
+  subscribe?: Subscribe,
+): Harness {
+  const calls: Call[] = [];
+  const pending: Pending[] = [];
+  sendAction.mockImplementation((action: string, body: unknown) => {
+    const call = { action, body };
+    calls.push(call);
+    const outcome = answer(call);
+    if (outcome === "hold") {
+      return new Promise((resolve, reject) => pending.push({ ...call, resolve, reject }));
+    }
+    return outcome instanceof Error ? Promise.reject(outcome) : Promise.resolve(outcome);
+  });
+
+  const seen: { save?: Save; mounts: number } = { mounts: 0 };
+  function Workspace({ data, save, busy, offline }: WorkspaceScreenProps) {
+    useEffect(() => {
+      seen.save = save;
+    });
+    const [mountedFor] = useState(() => {
+      // Runs once per mounted instance: a rebuilt screen counts again.
+      seen.mounts++;
+      return data.space.id;
+    });
+    return (
+      <section aria-label="workspace">
+        <p>workspace {data.space.id}</p>
+        <p>built for {mountedFor}</p>
+        {offline && <p>offline</p>}
+        {busy && <p>busy</p>}
+      </section>
+    );
+  }
+
+  const visible = manualSignal(true);
+  const online = manualSignal(true);
+  const environment: SessionEnvironment = { visible, online };
+  render(<SessionRoot cache={createSnapshotCache()} workspace={Workspace} subscribe={subscribe} environment={environment} />);
+  return {
+    calls,
+    pending,
+    states: () => calls.filter((call) => call.action === "state").map((call) => (call.body as { space: unknown }).space),
+    save: () => {
+      if (!seen.save) throw new Error("the workspace screen is not shown");
+      return seen.save;
+    },
+    mounts: () => seen.mounts,
+    visible,
+    online,
+  };
+}
+

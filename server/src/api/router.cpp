@@ -1,0 +1,212 @@
+#include "api/router.hpp"
+
+#include <chrono>
+#include <iostream>
+
+#include "api/actions.hpp"
+#include "api/multipart.hpp"
+#include "auth/sessions.hpp"
+#include "domain/errors.hpp"
+#include "domain/files.hpp"
+
+namespace orbilo::api {
+namespace {
+
+using nlohmann::json;
+
+// Room for a form's boundaries and text fields around its one file.
+constexpr std::uint64_t form_overhead = 64 * 1024;
+constexpr int preflight_max_age = 600;
+
+net::http_response json_answer(int status, const json& body) {
+  net::http_response r;
+  r.status = status;
+  r.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
+  return r;
+}
+
+net::http_response error_answer(int status, const std::string& message, const std::string& code = {}) {
+  json body{{"message", message}};
+  if (!code.empty()) body["code"] = code;
+  return json_answer(status, body);
+}
+
+std::int64_t now_seconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string query_value(const std::string& query, const std::string& key) {
+  std::size_t pos = 0;
+  while (pos <= query.size()) {
+    auto amp = query.find('&', pos);
+    auto pair = query.substr(pos, amp == std::string::npos ? std::string::npos : amp - pos);
+    if (pair.rfind(key + "=", 0) == 0) return pair.substr(key.size() + 1);
+    if (amp == std::string::npos) break;
+    pos = amp + 1;
+  }
+  return {};
+}
+
+bool digits(const std::string& s) {
+  return !s.empty() && s.size() < 18 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// RFC 6266 file name: an ASCII fallback plus the UTF-8 name, percent-encoded.
+std::string disposition(const std::string& name) {
+  std::string fallback, encoded;
+  static const char* hexdigits = "0123456789ABCDEF";
+  for (unsigned char ch : name) {
+    fallback += (ch >= 0x20 && ch < 0x7f && ch != '"' && ch != '\\') ? static_cast<char>(ch) : '_';
+    if (std::isalnum(ch) || ch == '.' || ch == '-' || ch == '_') encoded += static_cast<char>(ch);
+    else {
+      encoded += '%';
+      encoded += hexdigits[ch >> 4];
+      encoded += hexdigits[ch & 15];
+    }
+  }
+  return "attachment; filename=\"" + fallback + "\"; filename*=UTF-8''" + encoded;
+}
+
+bool is_busy(const store::db_error& e) {
+  std::string what = e.what();
+  return what.find("locked") != std::string::npos || what.find("busy") != std::string::npos;
+}
+
+}  // namespace
+
+router::router(const settings& cfg, store::pool& pool, const auth::key& key, domain::change_notifier notify)
+    : cfg_(cfg), pool_(pool), key_(key), notify_(std::move(notify)) {}
+
+bool router::origin_allowed(const std::string& origin) const {
+  for (auto& o : cfg_.origins)
+    if (o == origin) return true;
+  return false;
+}
+
+std::uint64_t router::body_limit(const std::string& method, const std::string& target,
+                                 const std::string& content_type) const {
+  if (method != "POST") return 0;
+  if (boundary_of(content_type)) {
+    if (target == "/device/upload-attachment") return cfg_.attachment_max_bytes + form_overhead;
+    if (target == "/device/upload-avatar") return cfg_.avatar_max_bytes + form_overhead;
+  }
+  return cfg_.json_max_bytes;
+}
+
+net::http_response router::handle(const net::http_request& request) {
+  bool cross_origin = !request.origin.empty();
+  bool allowed = cross_origin && origin_allowed(request.origin);
+  net::http_response answer;
+  auto path = request.target.substr(0, request.target.find('?'));
+  if (cross_origin && !allowed) {
+    answer = error_answer(403, "This app origin is not allowed to use the server.");
+  } else if (request.method == "OPTIONS") {
+    answer.status = 204;
+    answer.content_type.clear();
+    answer.headers = {{"Access-Control-Allow-Methods", "POST, GET, OPTIONS"},
+                      {"Access-Control-Allow-Headers", "Authorization, Content-Type, Accept"},
+                      {"Access-Control-Max-Age", std::to_string(preflight_max_age)}};
+  } else if (path.rfind("/device/", 0) == 0) {
+    if (request.method != "POST") answer = error_answer(405, "Send actions with POST.");
+    else if (request.body_too_large) answer = error_answer(413, "The request is too large.");
+    else answer = run(path.substr(8), request);
+  } else if (path.rfind("/files/", 0) == 0 && request.method == "GET") {
+    answer = download(request);
+  } else if (path == "/health" && request.method == "GET") {
+    answer = json_answer(200, {{"ok", true}});
+  } else {
+    answer = error_answer(404, "Not found.");
+  }
+  if (allowed) {
+    answer.headers.emplace_back("Access-Control-Allow-Origin", request.origin);
+    answer.headers.emplace_back("Vary", "Origin");
+  }
+  answer.headers.emplace_back("Cache-Control", "no-store");
+  answer.headers.emplace_back("X-Content-Type-Options", "nosniff");
+  return answer;
+}
+
+net::http_response router::run(const std::string& action, const net::http_request& request) {
+  if (!is_known_action(action)) return error_answer(404, "Unknown action " + action + ".");
+  json body = json::object();
+  std::vector<form_part> files;
+  if (auto boundary = boundary_of(request.content_type)) {
+    if (!is_upload_action(action)) return error_answer(415, "Send this action as JSON.");
+    auto parts = parse_multipart(request.body, *boundary);
+    if (!parts) return error_answer(400, "The upload form could not be read.");
+    for (auto& part : *parts) {
+      if (part.file_name) files.push_back(std::move(part));
+      else body[part.name] = part.data;
+    }
+  } else if (!request.body.empty()) {
+    body = json::parse(request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) return error_answer(400, "The request body must be a JSON object.");
+  }
+  std::string bearer;
+  if (request.authorization.rfind("Bearer ", 0) == 0) bearer = request.authorization.substr(7);
+
+  bool write = !is_read_only_action(action);
+  for (int attempt = 0;; ++attempt) {
+    auto& db = pool_.local();
+    domain::context c{db, cfg_, key_, now_seconds(), notify_};
+    try {
+      store::transaction tx(db, write);
+      std::optional<auth::principal> who;
+      if (!bearer.empty()) who = auth::check_access(db, key_, bearer, c.now);
+      action_input in{c, body, files, who, request.peer, throttle_};
+      auto answer = run_action(action, in);
+      tx.commit();
+      domain::remove_files(cfg_, c.doomed_files);
+      if (notify_)
+        for (auto space : c.changed_spaces) notify_(space);
+      return json_answer(200, answer);
+    } catch (const domain::api_error& e) {
+      domain::remove_files(cfg_, c.new_files);
+      return error_answer(e.status, e.message, e.code);
+    } catch (const store::db_error& e) {
+      domain::remove_files(cfg_, c.new_files);
+      // A read that had to write met another writer: run it again as a write.
+      if (attempt == 0 && is_busy(e)) {
+        write = true;
+        continue;
+      }
+      std::cerr << "orbilo-server: " << action << ": " << e.what() << "\n";
+      return error_answer(500, "Something went wrong on the server. Please try again.");
+    } catch (const json::exception&) {
+      domain::remove_files(cfg_, c.new_files);
+      return error_answer(400, "The request is malformed.");
+    } catch (const std::exception& e) {
+      domain::remove_files(cfg_, c.new_files);
+      std::cerr << "orbilo-server: " << action << ": " << e.what() << "\n";
+      return error_answer(500, "Something went wrong on the server. Please try again.");
+    }
+  }
+}
+
+net::http_response router::download(const net::http_request& request) {
+  auto path = request.target.substr(0, request.target.find('?'));
+  auto query = request.target.find('?') == std::string::npos ? "" : request.target.substr(request.target.find('?') + 1);
+  auto id = path.substr(7);
+  auto expires = query_value(query, "expires");
+  auto signature = query_value(query, "signature");
+  if (!digits(id) || !digits(expires) || signature.empty())
+    return error_answer(404, "This download address is not valid.");
+  auto& db = pool_.local();
+  domain::context c{db, cfg_, key_, now_seconds(), notify_};
+  std::optional<domain::download> file;
+  try {
+    file = domain::open_download(c, std::stoll(id), std::stoll(expires), signature);
+  } catch (const std::exception& e) {
+    std::cerr << "orbilo-server: download: " << e.what() << "\n";
+    return error_answer(500, "Something went wrong on the server. Please try again.");
+  }
+  if (!file) return error_answer(404, "This download address has expired. Download the file again from the task.");
+  net::http_response r;
+  r.content_type = "application/octet-stream";
+  r.file_path = file->path;
+  r.headers = {{"Content-Disposition", disposition(file->name)},
+               {"Content-Security-Policy", "default-src 'none'; sandbox"}};
+  return r;
+}
+
+}  // namespace orbilo::api

@@ -1,0 +1,33 @@
+#pragma once
+#include "auth/crypto.hpp"
+#include "auth/throttle.hpp"
+#include "domain/context.hpp"
+#include "net/http.hpp"
+#include "settings.hpp"
+#include "store/sqlite.hpp"
+
+namespace orbilo::api {
+
+// Routes: POST /device/{action}, OPTIONS preflights for the allowed origins,
+// GET /files/{id} for signed downloads.
+class router : public net::http_handler {
+ public:
+  router(const settings& cfg, store::pool& pool, const auth::key& key, domain::change_notifier notify = {});
+
+  std::uint64_t body_limit(const std::string& method, const std::string& target,
+                           const std::string& content_type) const override;
+  net::http_response handle(const net::http_request& request) override;
+
+ private:
+  net::http_response run(const std::string& action, const net::http_request& request);
+  net::http_response download(const net::http_request& request);
+  bool origin_allowed(const std::string& origin) const;
+
+  const settings& cfg_;
+  store::pool& pool_;
+  const auth::key& key_;
+  domain::change_notifier notify_;
+  auth::login_throttle throttle_;
+};
+
+}  // namespace orbilo::api

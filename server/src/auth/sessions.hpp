@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "auth/crypto.hpp"
+#include "store/sqlite.hpp"
+
+namespace orbilo::auth {
+
+struct token_pair {
+  std::string access;
+  std::string refresh;
+};
+
+struct principal {
+  std::int64_t user;
+  std::int64_t session;
+};
+
+// Device sessions. A refresh token is stored only as its hash and is good
+// for one exchange; presenting a retired one again means it leaked, so the
+// whole device session ends.
+token_pair open_session(store::database& db, const key& k, std::int64_t user, const std::string& device,
+                        std::int64_t now, int access_ttl);
+std::optional<token_pair> rotate_session(store::database& db, const key& k, const std::string& refresh,
+                                         std::int64_t now, int access_ttl);
+std::optional<principal> check_access(store::database& db, const key& k, const std::string& access,
+                                      std::int64_t now);
+void end_session(store::database& db, std::int64_t session);
+void end_all_sessions(store::database& db, std::int64_t user);
+
+std::string make_access(const key& k, std::int64_t user, std::int64_t session, std::int64_t expires);
+
+}  // namespace orbilo::auth

@@ -1,0 +1,39 @@
+#include "auth/throttle.hpp"
+
+#include <algorithm>
+
+namespace orbilo::auth {
+
+std::optional<std::int64_t> login_throttle::wait(const std::string& key, std::int64_t now) {
+  std::lock_guard lock(mutex_);
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return std::nullopt;
+  if (now - it->second.last > forget_after) {
+    entries_.erase(it);
+    return std::nullopt;
+  }
+  if (it->second.blocked_until > now) return it->second.blocked_until - now;
+  return std::nullopt;
+}
+
+void login_throttle::failed(const std::string& key, std::int64_t now) {
+  std::lock_guard lock(mutex_);
+  if (entries_.size() > 100000) std::erase_if(entries_, [&](auto& e) { return now - e.second.last > forget_after; });
+  auto& e = entries_[key];
+  if (now - e.last > forget_after) e = {};
+  e.failures++;
+  e.last = now;
+  // A peer address may be a whole office behind one router.
+  int allowance = key.rfind("peer:", 0) == 0 ? free_failures * 10 : free_failures;
+  if (e.failures >= allowance) {
+    auto extra = std::min(e.failures - allowance, 10);
+    e.blocked_until = now + std::min(first_wait << extra, longest_wait);
+  }
+}
+
+void login_throttle::succeeded(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  entries_.erase(key);
+}
+
+}  // namespace orbilo::auth

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace orbilo::auth {
+
+// Slows down guessing: after a few failed sign-ins for one address (or from
+// one peer) each further try must wait, the wait doubling up to a cap.
+class login_throttle {
+ public:
+  static constexpr int free_failures = 5;            // typos are not punished
+  static constexpr std::int64_t first_wait = 30;     // seconds after the first extra failure
+  static constexpr std::int64_t longest_wait = 900;  // never lock anyone out for longer
+  static constexpr std::int64_t forget_after = 3600; // quiet keys are dropped
+
+  // Seconds to wait before `key` may try again, or nothing.
+  std::optional<std::int64_t> wait(const std::string& key, std::int64_t now);
+  void failed(const std::string& key, std::int64_t now);
+  void succeeded(const std::string& key);
+
+ private:
+  struct entry {
+    int failures = 0;
+    std::int64_t last = 0;
+    std::int64_t blocked_until = 0;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, entry> entries_;
+};
+
+}  // namespace orbilo::auth

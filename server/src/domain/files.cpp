@@ -1,0 +1,140 @@
+#include "domain/files.hpp"
+
+#include <filesystem>
+#include <fstream>
+
+#include "auth/crypto.hpp"
+#include "domain/errors.hpp"
+#include "domain/text.hpp"
+#include "media/thumbnail.hpp"
+
+namespace orbilo::domain {
+namespace {
+
+constexpr std::size_t file_name_max = 200;
+
+std::string clean_file_name(const std::string& raw) {
+  std::string name = raw;
+  if (auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
+  std::string out;
+  for (char ch : name)
+    if (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f) out += ch;
+  out = trim(out);
+  if (!valid_utf8(out)) out = "attachment";
+  while (char_count(out) > file_name_max) {
+    out.pop_back();
+    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xc0) == 0x80) out.pop_back();
+    if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xc0) out.pop_back();
+  }
+  if (out.empty() || out == "." || out == "..") out = "attachment";
+  return out;
+}
+
+std::string sign_download(const auth::key& k, std::int64_t attachment, std::int64_t expires) {
+  return auth::base64url(auth::hmac_sha256(k, "download:" + std::to_string(attachment) + ":" + std::to_string(expires)));
+}
+
+void add_feed(context& c, std::int64_t space, std::int64_t task, const char* kind, std::int64_t author,
+              const std::string& body) {
+  c.db.run("INSERT INTO feed(space, task, kind, author, body, created_at) VALUES (?, ?, ?, ?, ?, ?)", space, task,
+           kind, author, body, iso_time(c.now));
+}
+
+}  // namespace
+
+std::string files_dir(const context& c) { return c.cfg.data_dir + "/files"; }
+
+std::string store_file(context& c, const std::string& bytes) {
+  auto name = auth::hex(auth::random_bytes(16));
+  auto dir = files_dir(c);
+  std::filesystem::create_directories(dir);
+  auto path = dir + "/" + name;
+  {
+    std::ofstream out(path + ".part", std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) fail(500, "The file could not be stored. Please try again.");
+  }
+  std::filesystem::rename(path + ".part", path);
+  c.new_files.push_back(name);
+  return name;
+}
+
+void remove_files(const settings& cfg, const std::vector<std::string>& names) {
+  for (auto& name : names) {
+    std::error_code ec;
+    std::filesystem::remove(cfg.data_dir + "/files/" + name, ec);
+  }
+}
+
+void add_attachment(context& c, const membership& m, std::int64_t task, const std::string& file_name,
+                    const std::string& bytes) {
+  require_writer(m);
+  require_visible_task(c.db, m, task);
+  if (bytes.size() > c.cfg.attachment_max_bytes)
+    fail(413, "Choose attachments that are " + readable_size(c.cfg.attachment_max_bytes) + " or smaller.");
+  auto name = clean_file_name(file_name);
+  auto stored = store_file(c, bytes);
+  c.db.run("INSERT INTO attachments(task, name, uploader, size, file, created_at) VALUES (?, ?, ?, ?, ?, ?)", task,
+           name, m.user, static_cast<std::int64_t>(bytes.size()), stored, iso_time(c.now));
+  add_feed(c, m.space, task, "attachment", m.user, "attached " + name);
+}
+
+void delete_attachment(context& c, const membership& m, std::int64_t task, std::int64_t attachment) {
+  require_writer(m);
+  require_visible_task(c.db, m, task);
+  auto row = c.db.query("SELECT uploader, file, name FROM attachments WHERE id = ? AND task = ?", attachment, task);
+  if (!row.step()) fail(404, "This attachment no longer exists.");
+  if (row.int64(0) != m.user && !m.is_owner())
+    fail(403, "Only the person who uploaded this file or the workspace owner can remove it.");
+  c.doomed_files.push_back(row.text(1));
+  auto name = row.text(2);
+  c.db.run("DELETE FROM attachments WHERE id = ?", attachment);
+  add_feed(c, m.space, task, "attachment", m.user, "removed " + name);
+}
+
+std::string download_url(context& c, const membership& m, std::int64_t task, std::int64_t attachment) {
+  require_visible_task(c.db, m, task);
+  if (!c.db.scalar("SELECT 1 FROM attachments WHERE id = ? AND task = ?", attachment, task))
+    fail(404, "This attachment no longer exists.");
+  auto expires = c.now + download_lifetime;
+  return c.cfg.public_url + "/files/" + std::to_string(attachment) + "?expires=" + std::to_string(expires) +
+         "&signature=" + sign_download(c.key, attachment, expires);
+}
+
+std::optional<download> open_download(context& c, std::int64_t attachment, std::int64_t expires,
+                                      const std::string& signature) {
+  if (expires <= c.now || !auth::equal_constant_time(signature, sign_download(c.key, attachment, expires)))
+    return std::nullopt;
+  auto row = c.db.query("SELECT file, name FROM attachments WHERE id = ?", attachment);
+  if (!row.step()) return std::nullopt;
+  return download{files_dir(c) + "/" + row.text(0), row.text(1)};
+}
+
+void set_avatar_seed(context& c, std::int64_t user, const std::string& seed) {
+  auto clean = trim(seed);
+  if (clean.empty() || char_count(clean) > 64 || !valid_utf8(clean)) fail(422, "Choose another avatar and try again.");
+  c.db.run("UPDATE users SET avatar_seed = ? WHERE id = ?", clean, user);
+}
+
+void set_avatar_photo(context& c, std::int64_t user, const std::string& bytes) {
+  if (bytes.empty()) fail(422, "Choose a photo to upload.");
+  if (bytes.size() > c.cfg.avatar_max_bytes)
+    fail(413, "Choose a photo that is " + readable_size(c.cfg.avatar_max_bytes) + " or smaller.");
+  auto kind = media::sniff_image(bytes);
+  if (kind == media::image_kind::unknown) fail(422, "Choose a PNG, JPEG or WebP image.");
+  auto thumb = media::thumbnail_data_url(bytes, kind);
+  if (!thumb) fail(422, "This image could not be read. Choose another photo.");
+  auto stored = store_file(c, bytes);
+  auto old = c.db.query("SELECT avatar_file FROM users WHERE id = ?", user);
+  if (old.step() && !old.is_null(0)) c.doomed_files.push_back(old.text(0));
+  c.db.run("UPDATE users SET avatar_file = ?, avatar_thumb = ? WHERE id = ?", stored, *thumb, user);
+}
+
+void reset_avatar(context& c, std::int64_t user) {
+  auto old = c.db.query("SELECT avatar_file FROM users WHERE id = ?", user);
+  if (old.step() && !old.is_null(0)) c.doomed_files.push_back(old.text(0));
+  c.db.run("UPDATE users SET avatar_file = NULL, avatar_thumb = NULL WHERE id = ?", user);
+}
+
+}  // namespace orbilo::domain

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "domain/access.hpp"
+#include "domain/context.hpp"
+
+namespace orbilo::domain {
+
+// Download addresses are signed and short-lived: the web view navigates to
+// them without a bearer token.
+constexpr std::int64_t download_lifetime = 300;
+
+template <class... A>
+void forget_task_files(context& c, std::string_view sql, const A&... args) {
+  auto rows = c.db.query(sql, args...);
+  while (rows.step()) c.doomed_files.push_back(rows.text(0));
+}
+
+std::string files_dir(const context& c);
+std::string store_file(context& c, const std::string& bytes);  // random name in the files folder
+void remove_files(const settings& cfg, const std::vector<std::string>& names);
+
+void add_attachment(context& c, const membership& m, std::int64_t task, const std::string& file_name,
+                    const std::string& bytes);
+void delete_attachment(context& c, const membership& m, std::int64_t task, std::int64_t attachment);
+std::string download_url(context& c, const membership& m, std::int64_t task, std::int64_t attachment);
+
+struct download {
+  std::string path;
+  std::string name;
+};
+// The file behind a signed address, or nothing when the signature is wrong,
+// expired or the attachment is gone.
+std::optional<download> open_download(context& c, std::int64_t attachment, std::int64_t expires,
+                                      const std::string& signature);
+
+void set_avatar_seed(context& c, std::int64_t user, const std::string& seed);
+void set_avatar_photo(context& c, std::int64_t user, const std::string& bytes);
+void reset_avatar(context& c, std::int64_t user);
+
+}  // namespace orbilo::domain

@@ -1,0 +1,60 @@
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+
+#include "api/router.hpp"
+#include "auth/crypto.hpp"
+#include "domain/seed.hpp"
+#include "net/http.hpp"
+#include "settings.hpp"
+#include "store/sqlite.hpp"
+
+namespace {
+
+int start(orbilo::settings cfg) {
+  using namespace orbilo;
+  auth::crypto_init();
+  std::filesystem::create_directories(cfg.data_dir);
+  std::filesystem::permissions(cfg.data_dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  auto key = auth::load_or_create_key(cfg.data_dir + "/server.key");
+  store::pool pool(cfg.data_dir + "/orbilo.db");
+  store::migrate(pool.local());
+
+  if (cfg.command == "seed-demo") {
+    auto& db = pool.local();
+    domain::context c{db, cfg, key, std::time(nullptr), {}};
+    store::transaction tx(db, true);
+    std::cout << domain::seed_demo(c, cfg.demo_password);
+    tx.commit();
+    return 0;
+  }
+
+  auto tls = net::load_tls(cfg.tls_cert, cfg.tls_key, cfg.data_dir + "/tls");
+  api::router router(cfg, pool, key);
+  return net::serve(cfg.listen, cfg.port, cfg.threads, tls, router, [&](std::uint16_t port) {
+    // Runs before any request is served, so the router sees the final value.
+    if (cfg.public_url.empty()) cfg.public_url = "https://localhost:" + std::to_string(port);
+    std::cout << "orbilo-server listening on https://" << cfg.listen << ":" << port << std::endl;
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto parsed = orbilo::parse_settings(argc, argv);
+  if (parsed.help) {
+    std::cout << orbilo::help_text();
+    return 0;
+  }
+  if (!parsed.value) {
+    std::cerr << "orbilo-server: " << parsed.error << "\n";
+    return 2;
+  }
+  auto cfg = *parsed.value;
+  try {
+    return start(cfg);
+  } catch (const std::exception& e) {
+    std::cerr << "orbilo-server: " << e.what() << "\n";
+    return 1;
+  }
+}

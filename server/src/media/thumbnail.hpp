@@ -1,0 +1,18 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace orbilo::media {
+
+enum class image_kind { unknown, png, jpeg, webp };
+
+// Decided by the file's first bytes, never by its name or declared type.
+image_kind sniff_image(const std::string& bytes);
+
+// A small square JPEG of the picture as a data: address, which the client's
+// content policy lets it show; nothing when the picture cannot be decoded.
+std::optional<std::string> thumbnail_data_url(const std::string& bytes, image_kind kind);
+
+constexpr int thumbnail_size = 128;  // twice the largest chip, for sharp high-DPI display
+
+}  // namespace orbilo::media

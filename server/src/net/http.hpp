@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orbilo::net {
+
+// The plain request and answer the rest of the server sees; Beast stays
+// inside the net folder.
+struct http_request {
+  std::string method;
+  std::string target;
+  std::string origin;
+  std::string authorization;
+  std::string content_type;
+  std::string access_control_request_method;
+  std::string body;
+  std::string peer;
+  bool body_too_large = false;
+};
+
+struct http_response {
+  int status = 200;
+  std::string content_type = "application/json";
+  std::string body;
+  std::string file_path;  // when set, the file's bytes are the body
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+class http_handler {
+ public:
+  virtual ~http_handler() = default;
+  // Largest body accepted for a request, decided from its head.
+  virtual std::uint64_t body_limit(const std::string& method, const std::string& target,
+                                   const std::string& content_type) const = 0;
+  virtual http_response handle(const http_request& request) = 0;
+};
+
+struct tls_material {
+  std::string cert_pem;
+  std::string key_pem;
+};
+
+// Listens until the process is stopped by SIGINT or SIGTERM. `on_ready` gets
+// the bound port (useful with port 0).
+int serve(const std::string& address, std::uint16_t port, int threads, const tls_material& tls,
+          http_handler& handler, const std::function<void(std::uint16_t)>& on_ready);
+
+// Reads the configured certificate and key, or makes (once) a self-signed
+// pair for localhost in `dir`.
+tls_material load_tls(const std::string& cert_path, const std::string& key_path, const std::string& dir);
+
+}  // namespace orbilo::net

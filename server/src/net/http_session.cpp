@@ -1,0 +1,152 @@
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "net/session.hpp"
+
+namespace orbilo::net {
+namespace {
+
+namespace http = beast::http;
+using namespace std::chrono_literals;
+
+// A peer gets this long for the TLS handshake and for each request.
+constexpr auto handshake_timeout = 30s;
+constexpr auto request_timeout = 60s;
+// Uploads are bounded by the handler's body limit; this bounds the head.
+constexpr std::uint32_t header_limit = 16 * 1024;
+
+void fail(beast::error_code ec, const char* what) {
+  // Peers that drop the connection or never finish TLS are routine.
+  if (ec == asio::ssl::error::stream_truncated || ec == beast::error::timeout || ec == asio::error::eof ||
+      ec == asio::error::connection_reset || ec == asio::error::operation_aborted)
+    return;
+  if (ec.category() == asio::error::get_ssl_category()) return;
+  std::cerr << "orbilo-server: " << what << ": " << ec.message() << "\n";
+}
+
+class http_session : public std::enable_shared_from_this<http_session> {
+ public:
+  http_session(tcp::socket socket, asio::ssl::context& tls, http_handler& handler)
+      : stream_(std::move(socket), tls), handler_(handler) {
+    beast::error_code ec;
+    auto remote = beast::get_lowest_layer(stream_).socket().remote_endpoint(ec);
+    if (!ec) peer_ = remote.address().to_string();
+  }
+
+  void run() {
+    beast::get_lowest_layer(stream_).expires_after(handshake_timeout);
+    stream_.async_handshake(asio::ssl::stream_base::server,
+                            beast::bind_front_handler(&http_session::on_handshake, shared_from_this()));
+  }
+
+ private:
+  void on_handshake(beast::error_code ec) {
+    if (ec) return fail(ec, "handshake");
+    do_read();
+  }
+
+  void do_read() {
+    parser_.emplace();
+    parser_->header_limit(header_limit);
+    beast::get_lowest_layer(stream_).expires_after(request_timeout);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            beast::bind_front_handler(&http_session::on_header, shared_from_this()));
+  }
+
+  void on_header(beast::error_code ec, std::size_t) {
+    if (ec == http::error::end_of_stream) return do_close();
+    if (ec) return fail(ec, "read");
+    auto& req = parser_->get();
+    auto limit = handler_.body_limit(std::string(req.method_string()), std::string(req.target()),
+                                     std::string(req[http::field::content_type]));
+    parser_->body_limit(limit);
+    http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&http_session::on_read, shared_from_this()));
+  }
+
+  void on_read(beast::error_code ec, std::size_t) {
+    bool too_large = ec == http::error::body_limit;
+    if (ec && !too_large) return fail(ec, "read");
+    auto& req = parser_->get();
+    http_request in;
+    in.method = std::string(req.method_string());
+    in.target = std::string(req.target());
+    in.origin = std::string(req[http::field::origin]);
+    in.authorization = std::string(req[http::field::authorization]);
+    in.content_type = std::string(req[http::field::content_type]);
+    in.body = too_large ? std::string() : std::move(req.body());
+    in.body_too_large = too_large;
+    in.peer = peer_;
+    // The live channel's WebSocket upgrade will be handed to a
+    // websocket_session here; until it exists the handler answers 404.
+    auto out = handler_.handle(in);
+    bool keep_alive = req.keep_alive() && !too_large;
+    send(out, req.version(), keep_alive);
+  }
+
+  void send(const http_response& out, unsigned version, bool keep_alive) {
+    auto status = static_cast<http::status>(out.status);
+    if (!out.file_path.empty()) {
+      http::file_body::value_type file;
+      beast::error_code ec;
+      file.open(out.file_path.c_str(), beast::file_mode::scan, ec);
+      if (!ec) {
+        auto res = std::make_shared<http::response<http::file_body>>(std::piecewise_construct,
+                                                                     std::make_tuple(std::move(file)),
+                                                                     std::make_tuple(status, version));
+        fill(*res, out, keep_alive);
+        res->prepare_payload();
+        return write(res);
+      }
+      http_response missing;
+      missing.status = 404;
+      missing.body = R"({"message":"This file is no longer available."})";
+      return send(missing, version, keep_alive);
+    }
+    auto res = std::make_shared<http::response<http::string_body>>(status, version);
+    fill(*res, out, keep_alive);
+    res->body() = out.body;
+    res->prepare_payload();
+    write(res);
+  }
+
+  template <class Response>
+  void fill(Response& res, const http_response& out, bool keep_alive) {
+    res.set(http::field::server, "orbilo-server");
+    if (!out.content_type.empty()) res.set(http::field::content_type, out.content_type);
+    for (auto& [name, value] : out.headers) res.set(name, value);
+    res.keep_alive(keep_alive);
+  }
+
+  template <class Response>
+  void write(std::shared_ptr<Response> res) {
+    http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+      self->on_write(ec, res->keep_alive());
+    });
+  }
+
+  void on_write(beast::error_code ec, bool keep_alive) {
+    if (ec) return fail(ec, "write");
+    if (!keep_alive) return do_close();
+    do_read();
+  }
+
+  void do_close() {
+    beast::get_lowest_layer(stream_).expires_after(handshake_timeout);
+    stream_.async_shutdown([self = shared_from_this()](beast::error_code) {});
+  }
+
+  beast::ssl_stream<beast::tcp_stream> stream_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  http_handler& handler_;
+  std::string peer_;
+};
+
+}  // namespace
+
+void start_http_session(tcp::socket socket, asio::ssl::context& tls, http_handler& handler) {
+  std::make_shared<http_session>(std::move(socket), tls, handler)->run();
+}
+
+}  // namespace orbilo::net

@@ -1,0 +1,140 @@
+#include <array>
+
+#include "store/sqlite.hpp"
+
+namespace orbilo::store {
+namespace {
+
+// Numbered schema steps. A step is never edited once released; a change of
+// the schema is a new step at the end.
+constexpr std::array<const char*, 1> steps{
+    R"sql(
+CREATE TABLE users (
+  id INTEGER PRIMARY KEY,
+  email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  name TEXT NOT NULL,
+  password_hash TEXT NOT NULL,
+  avatar_seed TEXT,
+  avatar_file TEXT,
+  avatar_thumb TEXT,
+  mfa_secret TEXT,
+  mfa_recovery TEXT,
+  mfa_last_step INTEGER NOT NULL DEFAULT 0,
+  default_space INTEGER,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE spaces (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE memberships (
+  space INTEGER NOT NULL REFERENCES spaces(id) ON DELETE CASCADE,
+  user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  role TEXT NOT NULL CHECK (role IN ('owner', 'member', 'viewer', 'guest')),
+  joined_at TEXT NOT NULL,
+  PRIMARY KEY (space, user)
+);
+CREATE INDEX memberships_user ON memberships(user);
+CREATE TABLE projects (
+  id INTEGER PRIMARY KEY,
+  space INTEGER NOT NULL REFERENCES spaces(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  code TEXT NOT NULL,
+  color TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  UNIQUE (space, code)
+);
+CREATE TABLE guest_projects (
+  project INTEGER NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+  user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  PRIMARY KEY (project, user)
+);
+CREATE TABLE tasks (
+  id INTEGER PRIMARY KEY,
+  space INTEGER NOT NULL REFERENCES spaces(id) ON DELETE CASCADE,
+  project INTEGER REFERENCES projects(id) ON DELETE CASCADE,
+  creator INTEGER NOT NULL,
+  title TEXT NOT NULL,
+  description TEXT NOT NULL DEFAULT '',
+  description_html TEXT,
+  priority TEXT NOT NULL,
+  status TEXT NOT NULL,
+  start_date TEXT,
+  due TEXT,
+  tag TEXT NOT NULL DEFAULT '',
+  checks TEXT NOT NULL DEFAULT '[]',
+  art TEXT,
+  version INTEGER NOT NULL DEFAULT 1,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX tasks_space ON tasks(space);
+CREATE TABLE task_assignees (
+  task INTEGER NOT NULL REFERENCES tasks(id) ON DELETE CASCADE,
+  user INTEGER NOT NULL,
+  position INTEGER NOT NULL,
+  PRIMARY KEY (task, user)
+);
+CREATE TABLE attachments (
+  id INTEGER PRIMARY KEY,
+  task INTEGER NOT NULL REFERENCES tasks(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  uploader INTEGER NOT NULL,
+  size INTEGER NOT NULL,
+  file TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX attachments_task ON attachments(task);
+CREATE TABLE feed (
+  id INTEGER PRIMARY KEY,
+  space INTEGER NOT NULL REFERENCES spaces(id) ON DELETE CASCADE,
+  task INTEGER NOT NULL REFERENCES tasks(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL,
+  author INTEGER NOT NULL,
+  body TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX feed_space ON feed(space, id);
+CREATE INDEX feed_task ON feed(task);
+CREATE TABLE sessions (
+  id INTEGER PRIMARY KEY,
+  user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE TABLE refresh_tokens (
+  hash TEXT PRIMARY KEY,
+  session INTEGER NOT NULL REFERENCES sessions(id) ON DELETE CASCADE,
+  retired INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX refresh_tokens_session ON refresh_tokens(session);
+CREATE TABLE invites (
+  hash TEXT PRIMARY KEY,
+  space INTEGER NOT NULL REFERENCES spaces(id) ON DELETE CASCADE,
+  project INTEGER REFERENCES projects(id) ON DELETE CASCADE,
+  email TEXT,
+  role TEXT NOT NULL,
+  created_by INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL,
+  used_at TEXT
+);
+CREATE INDEX invites_email ON invites(email);
+)sql",
+};
+
+}  // namespace
+
+void migrate(database& db) {
+  db.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+  transaction tx(db, true);
+  auto current = db.scalar("SELECT max(version) FROM schema_version").value_or(0);
+  for (auto i = static_cast<std::size_t>(current); i < steps.size(); ++i) {
+    db.exec(steps[i]);
+    db.run("INSERT INTO schema_version(version) VALUES (?)", static_cast<std::int64_t>(i + 1));
+  }
+  tx.commit();
+}
+
+}  // namespace orbilo::store

@@ -1,0 +1,135 @@
+#include "store/sqlite.hpp"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <unordered_map>
+
+namespace orbilo::store {
+namespace {
+
+// Writers wait for each other instead of failing at once.
+constexpr int busy_timeout_ms = 10000;
+
+[[noreturn]] void raise(sqlite3* db, const char* what) {
+  throw db_error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+}  // namespace
+
+statement::statement(sqlite3* db, std::string_view sql) : db_(db) {
+  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+    raise(db, "prepare");
+}
+
+statement::statement(statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+
+statement::~statement() {
+  if (stmt_) sqlite3_finalize(stmt_);
+}
+
+statement& statement::bind(int index, std::int64_t value) {
+  if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) raise(db_, "bind");
+  return *this;
+}
+
+statement& statement::bind(int index, std::string_view value) {
+  if (sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
+    raise(db_, "bind");
+  return *this;
+}
+
+statement& statement::bind(int index, std::nullptr_t) {
+  if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) raise(db_, "bind");
+  return *this;
+}
+
+bool statement::step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  raise(db_, "step");
+}
+
+void statement::run() {
+  while (step()) {
+  }
+}
+
+std::int64_t statement::int64(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+std::string statement::text(int column) const {
+  auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return p ? std::string(p, sqlite3_column_bytes(stmt_, column)) : std::string();
+}
+
+bool statement::is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+std::optional<std::int64_t> statement::opt_int64(int column) const {
+  if (is_null(column)) return std::nullopt;
+  return int64(column);
+}
+
+std::optional<std::string> statement::opt_text(int column) const {
+  if (is_null(column)) return std::nullopt;
+  return text(column);
+}
+
+std::unique_ptr<database> database::open(const std::string& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    throw db_error("open " + path + ": " + message);
+  }
+  std::unique_ptr<database> out(new database(db));
+  sqlite3_busy_timeout(db, busy_timeout_ms);
+  out->exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
+  return out;
+}
+
+database::~database() { sqlite3_close(db_); }
+
+void database::exec(const std::string& script) {
+  char* error = nullptr;
+  if (sqlite3_exec(db_, script.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string message = error ? error : "unknown error";
+    sqlite3_free(error);
+    throw db_error(message);
+  }
+}
+
+std::int64_t database::last_id() const { return sqlite3_last_insert_rowid(db_); }
+int database::changes() const { return sqlite3_changes(db_); }
+
+transaction::transaction(database& db, bool write) : db_(db) { db_.exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
+
+transaction::~transaction() {
+  if (open_) {
+    try {
+      db_.exec("ROLLBACK");
+    } catch (...) {
+    }
+  }
+}
+
+void transaction::commit() {
+  db_.exec("COMMIT");
+  open_ = false;
+}
+
+namespace {
+std::atomic<std::uint64_t> next_pool_id{1};
+}
+
+pool::pool(std::string path) : path_(std::move(path)), id_(next_pool_id++) {}
+
+database& pool::local() {
+  thread_local std::unordered_map<std::uint64_t, std::unique_ptr<database>> connections;
+  auto& slot = connections[id_];
+  if (!slot) slot = database::open(path_);
+  return *slot;
+}
+
+}  // namespace orbilo::store

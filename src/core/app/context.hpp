@@ -1,0 +1,66 @@
+#pragma once
+// The fixed application context the host hands to the window shell.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/assets/asset_table.hpp"
+
+namespace orbilo::app {
+
+struct version {
+  int major = 0, minor = 0, patch = 0;
+  std::string to_string() const;
+};
+
+struct identity {
+  std::string product_name;
+  version product_version;
+  std::string identifier;
+  std::string package_name;
+  std::string authors;
+  std::string description;
+};
+
+struct size {
+  int width = 0, height = 0;
+  friend bool operator==(const size&, const size&) = default;
+};
+
+// Settings left out here keep the window shell's defaults.
+struct window_config {
+  std::string label;
+  std::string title;
+  std::string url;  // relative to the app origin
+  size inner_size;
+  size min_inner_size;
+  bool resizable = true;
+  bool keyboard_zoom = false;
+};
+
+struct permission_grant {
+  std::string window;
+  std::vector<std::string> permissions;
+};
+
+struct app_context {
+  identity id;
+  std::vector<window_config> windows;
+  std::string content_policy;
+  std::vector<permission_grant> permissions;
+  const assets::asset_table* assets = nullptr;
+  std::vector<std::string> commands;
+};
+
+inline constexpr std::string_view main_window_label = "main";
+inline constexpr std::string_view credential_command_name = "quil_credential";
+
+// The policy before the served form merges the script hashes into it.
+inline constexpr std::string_view content_policy =
+    "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; font-src 'self' data:; "
+    "connect-src 'self' ipc: http://ipc.localhost https: wss:";
+
+app_context build_context(const assets::asset_table& assets);
+
+}  // namespace orbilo::app

@@ -1,0 +1,60 @@
+#include "core/shell/navigation_rules.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/bridge/origin_check.hpp"
+
+namespace orbilo::shell {
+namespace {
+
+// The scheme in lower case, or empty when the text has none.
+std::string scheme_of(std::string_view url) {
+  const auto colon = url.find(':');
+  if (colon == std::string_view::npos || colon == 0) return {};
+  std::string scheme(url.substr(0, colon));
+  for (char& c : scheme) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return scheme;
+}
+
+}  // namespace
+
+bool may_navigate(std::string_view url, std::string_view app_origin) {
+  if (bridge::is_on_origin(url, app_origin)) return true;
+  const std::string scheme = scheme_of(url);
+  return scheme == "https" || scheme == "about" || scheme == "data" || scheme == "blob";
+}
+
+bool opens_in_system_browser(std::string_view url) {
+  const std::string scheme = scheme_of(url);
+  return (scheme == "http" || scheme == "https") && url.substr(scheme.size()).starts_with("://");
+}
+
+std::string safe_download_name(std::string_view suggested) {
+  const auto cut = suggested.find_last_of("/\\");
+  if (cut != std::string_view::npos) suggested.remove_prefix(cut + 1);
+  std::string name;
+  for (char c : suggested)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) name += c;
+  // Trailing dots and spaces and leading dots would make hidden or odd files.
+  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+  const auto first = name.find_first_not_of(". ");
+  name = first == std::string::npos ? std::string{} : name.substr(first);
+  return name.empty() ? "download" : name;
+}
+
+std::string unused_name(const std::string& name, const std::function<bool(const std::string&)>& taken) {
+  if (!taken(name)) return name;
+  auto dot = name.rfind('.');
+  if (dot == 0 || dot == std::string::npos) dot = name.size();
+  const std::string stem = name.substr(0, dot), ext = name.substr(dot);
+  for (int n = 1;; ++n) {
+    std::string candidate = stem + " (" + std::to_string(n) + ")" + ext;
+    if (!taken(candidate)) return candidate;
+  }
+}
+
+}  // namespace orbilo::shell

@@ -1,0 +1,26 @@
+#pragma once
+// Where the main window may go, and what leaves for the system's browser.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace orbilo::shell {
+
+// The app origin, https pages (a provider's page, a download) and the documents of frames
+// (about:, data:, blob:, which the content policy limits further). Everything else, for
+// example file: or http:, is refused.
+bool may_navigate(std::string_view url, std::string_view app_origin);
+
+// A new window is never a new web view: http and https addresses open in the system's
+// browser, every other scheme is refused.
+bool opens_in_system_browser(std::string_view url);
+
+// A file name for a download that cannot leave the download folder: the last segment of
+// the suggestion, with control characters removed; "download" when nothing usable is left.
+std::string safe_download_name(std::string_view suggested);
+
+// `name`, or "name (1).ext", "name (2).ext"… for the first that `taken` reports free.
+std::string unused_name(const std::string& name, const std::function<bool(const std::string&)>& taken);
+
+}  // namespace orbilo::shell

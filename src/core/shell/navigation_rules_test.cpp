@@ -1,0 +1,75 @@
+#include "core/shell/navigation_rules.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace orbilo::shell {
+namespace {
+
+constexpr std::string_view origin = "orbilo://orbilo.localhost";
+
+TEST(MayNavigate, AllowsTheAppOriginHttpsAndFrameDocuments) {
+  const std::pair<std::string_view, bool> rows[] = {
+      {"orbilo://orbilo.localhost/index.html", true},
+      {"https://github.com/login/oauth", true},
+      {"HTTPS://example.com/file.zip", true},
+      {"about:blank", true},
+      {"about:srcdoc", true},
+      {"data:text/html,hi", true},
+      {"blob:orbilo://orbilo.localhost/8d1c", true},
+      // Refused:
+      {"http://example.com/", false},
+      {"http://orbilo.localhost/", false},
+      {"orbilo://orbilo.localhost.evil.test/", false},
+      {"orbilo://other/", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"ftp://example.com/", false},
+      {"", false},
+  };
+  for (const auto& [url, allowed] : rows) EXPECT_EQ(may_navigate(url, origin), allowed) << url;
+}
+
+TEST(OpensInSystemBrowser, OnlyHttpAndHttps) {
+  const std::pair<std::string_view, bool> rows[] = {
+      {"https://github.com/org/repo/issues/1", true},
+      {"http://example.com", true},
+      {"HTTP://example.com", true},
+      {"https:example.com", false},
+      {"orbilo://orbilo.localhost/index.html", false},
+      {"file:///home/user/secret", false},
+      {"javascript:alert(1)", false},
+      {"mailto:a@b.c", false},
+      {"about:blank", false},
+      {"", false},
+  };
+  for (const auto& [url, opens] : rows) EXPECT_EQ(opens_in_system_browser(url), opens) << url;
+}
+
+TEST(SafeDownloadName, KeepsTheFileInsideTheDownloadFolder) {
+  const std::pair<std::string_view, std::string> rows[] = {
+      {"report.pdf", "report.pdf"},
+      {"../../.bashrc", "bashrc"},
+      {"..\\..\\evil.exe", "evil.exe"},
+      {"/etc/passwd", "passwd"},
+      {"a\nb\tc.txt", "abc.txt"},
+      {"..", "download"},
+      {"", "download"},
+      {"notes. ", "notes"},
+      {"Über résumé.txt", "Über résumé.txt"},
+  };
+  for (const auto& [in, out] : rows) EXPECT_EQ(safe_download_name(in), out) << in;
+}
+
+TEST(UnusedName, NeverOverwritesAnExistingFile) {
+  const std::set<std::string> existing = {"report.pdf", "report (1).pdf", "archive", "x.tar.gz"};
+  const auto taken = [&](const std::string& n) { return existing.count(n) > 0; };
+  EXPECT_EQ(unused_name("new.pdf", taken), "new.pdf");
+  EXPECT_EQ(unused_name("report.pdf", taken), "report (2).pdf");
+  EXPECT_EQ(unused_name("archive", taken), "archive (1)");
+  EXPECT_EQ(unused_name("x.tar.gz", taken), "x.tar (1).gz");
+}
+
+}  // namespace
+}  // namespace orbilo::shell

@@ -1,0 +1,99 @@
+// The Linux window shell: one GTK window holding a WebKitGTK web view.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "core/app/origin.hpp"
+#include "core/assets/serve.hpp"
+#include "core/shell/window_shell.hpp"
+#include "platform/linux/shell/automation.hpp"
+#include "platform/linux/shell/bridge.hpp"
+#include "platform/linux/shell/navigation.hpp"
+#include "platform/linux/shell/scheme_handler.hpp"
+#include "platform/linux/shell/trusted_cert.hpp"
+
+namespace orbilo::shell {
+namespace {
+
+// A fixed per-user folder, so local storage (the client's preferences) survives restarts.
+WebKitWebContext* create_context(const app::app_context& app) {
+  g_autofree char* data_dir = g_build_filename(g_get_user_data_dir(), app.id.identifier.c_str(), "webview", nullptr);
+  g_autofree char* cache_dir = g_build_filename(g_get_user_cache_dir(), app.id.identifier.c_str(), "webview", nullptr);
+  g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new(
+      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  install_app_scheme(context, app);
+
+  if (!trusted_cert_pem.empty()) {
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GTlsCertificate) cert = g_tls_certificate_new_from_pem(trusted_cert_pem.data(), -1, &error);
+    if (cert) webkit_web_context_allow_tls_certificate_for_host(context, cert, "localhost");
+  }
+  return context;
+}
+
+// The product icon comes from the embedded table like everything else of the client.
+void set_icon(GtkWindow* window, const app::app_context& app) {
+  const auto icon = assets::serve(*app.assets, "/pwa/orbilo-512.png", {.app_origin = app::app_origin, .policy = ""});
+  if (icon.content_type != "image/png") return;
+  g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new();
+  if (gdk_pixbuf_loader_write(loader, icon.body.data(), icon.body.size(), nullptr) &&
+      gdk_pixbuf_loader_close(loader, nullptr)) {
+    gtk_window_set_icon(window, gdk_pixbuf_loader_get_pixbuf(loader));
+  }
+}
+
+WebKitWebView* create_view(WebKitWebContext* context, WebKitUserContentManager* content,
+                           const app::window_config& config) {
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+                                            "is-controlled-by-automation", automation_build(), nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // The minimum is the view's: the window then cannot be made smaller than its content.
+  gtk_widget_set_size_request(GTK_WIDGET(view), config.min_inner_size.width, config.min_inner_size.height);
+  return view;
+}
+
+void close_window(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
+
+}  // namespace
+
+std::optional<std::string> run(const app::app_context& app, const command_handler& commands) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = g_getenv("DISPLAY");
+    return std::string("cannot open display ") + (display && *display ? display : "(DISPLAY is not set)");
+  }
+  if (app.windows.empty()) return std::string("no window to open");
+  const app::window_config& config = app.windows.front();
+
+  WebKitWebContext* context = create_context(app);
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitWebView* view = create_view(context, content, config);
+  g_object_unref(content);  // the view holds it
+  if (!install_bridge(content, view, commands)) return std::string("cannot set up the host bridge");
+  install_navigation(context, view);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), config.inner_size.width, config.inner_size.height);
+  gtk_window_set_resizable(GTK_WINDOW(window), config.resizable);
+  set_icon(GTK_WINDOW(window), app);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect(view, "close", G_CALLBACK(close_window), window);
+  allow_automation(context, view);
+
+  const std::string address = std::string(app::app_origin) + "/" + config.url;
+  webkit_web_view_load_uri(view, address.c_str());
+  gtk_widget_show_all(window);
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+
+  gtk_main();
+  g_object_unref(context);
+  return std::nullopt;
+}
+
+}  // namespace orbilo::shell

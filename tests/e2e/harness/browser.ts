@@ -1,0 +1,76 @@
+import { execFileSync } from "node:child_process";
+import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import { inject } from "vitest";
+
+function chromiumPath(): string {
+  const configured = process.env.ORBILO_CHROMIUM;
+  if (configured) return configured;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      return execFileSync("which", [name], { encoding: "utf8" }).trim();
+    } catch {
+      // not on PATH; try the next name
+    }
+  }
+  throw new Error("No chromium on PATH; install it or set ORBILO_CHROMIUM.");
+}
+
+export function launchBrowser(): Promise<Browser> {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    // Playwright gives every launch a fresh profile folder of its own.
+    args: [
+      "--disable-gpu",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      // Accept this run's server certificate and no other.
+      `--ignore-certificate-errors-spki-list=${inject("spki")}`,
+    ],
+    chromiumSandbox: process.getuid?.() !== 0,
+  });
+}
+
+/**
+ * The desktop host's presence flag and bridge, standing in for the real ones:
+ * the refresh token lives in this page's memory, so a reload forgets it.
+ */
+function hostStandIn() {
+  let token = "";
+  Object.defineProperty(window, "isDesktopHost", { value: true, writable: false, enumerable: false, configurable: false });
+  Object.defineProperty(window, "hostBridge", {
+    value: {
+      invoke(command: string, args: { value?: string | null } = {}) {
+        if (command !== "quil_credential") return Promise.reject(`Unknown command ${command}`);
+        const value = args.value;
+        if (value === undefined || value === null) return Promise.resolve(token);
+        if (typeof value !== "string") return Promise.reject("The argument value must be a string or null.");
+        token = value;
+        return Promise.resolve("");
+      },
+      // For tests only: what the host would hold in the credential store.
+      storedToken: () => token,
+    },
+  });
+}
+
+export interface App {
+  context: BrowserContext;
+  page: Page;
+}
+
+/** A fresh window on the client: empty storage, no stored token. */
+export async function openApp(browser: Browser): Promise<App> {
+  const context = await browser.newContext({ viewport: { width: 1360, height: 880 } });
+  await context.addInitScript(hostStandIn);
+  const page = await context.newPage();
+  await page.goto(`${inject("webOrigin")}/index.html`);
+  return { context, page };
+}
+
+/** A unique address per journey, so runs never meet each other's accounts. */
+export function uniqueEmail(label: string): string {
+  return `${label}-${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 8)}@example.com`;
+}

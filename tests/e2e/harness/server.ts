@@ -1,0 +1,72 @@
+import { execFile, spawn, type ChildProcess } from "node:child_process";
+import { existsSync } from "node:fs";
+import { resolve } from "node:path";
+import { promisify } from "node:util";
+import type { TestCertificate } from "./tls";
+
+const run = promisify(execFile);
+
+export interface DemoAccount {
+  email: string;
+  password: string;
+}
+
+export interface RunningServer {
+  origin: string;
+  demo: DemoAccount;
+  stop(): Promise<void>;
+}
+
+export function serverBinary(root: string): string {
+  const binary = process.env.ORBILO_SERVER ?? resolve(root, "build/server/orbilo-server");
+  if (!existsSync(binary)) {
+    throw new Error(`orbilo-server not found at ${binary}: build it first (cmake --build build --target orbilo-server) or set ORBILO_SERVER.`);
+  }
+  return binary;
+}
+
+/** Seeds the demo data and starts the server on a free loopback port. */
+export async function startServer(binary: string, data: string, tls: TestCertificate, webOrigin: string): Promise<RunningServer> {
+  const password = "demo-e2e-password";
+  const settings = ["--data", data, "--demo-password", password];
+  const { stdout } = await run(binary, ["seed-demo", ...settings]);
+  const owner = /^\s+(\S+@\S+)\s+owner\s*$/m.exec(stdout);
+  if (!owner) throw new Error(`seed-demo printed no owner account:\n${stdout}`);
+
+  const child = spawn(
+    binary,
+    ["serve", ...settings, "--port", "0", "--tls-cert", tls.cert, "--tls-key", tls.key, "--origins", webOrigin],
+    { stdio: ["ignore", "pipe", "pipe"] },
+  );
+  const port = await listeningPort(child);
+  return {
+    origin: `https://localhost:${port}`,
+    demo: { email: owner[1]!, password },
+    stop: () => stopChild(child),
+  };
+}
+
+function listeningPort(child: ChildProcess): Promise<number> {
+  return new Promise((resolvePort, reject) => {
+    let output = "";
+    const onData = (chunk: Buffer) => {
+      output += chunk.toString();
+      const match = /listening on https:\/\/[^:]+:(\d+)/.exec(output);
+      if (match) {
+        child.stdout?.off("data", onData);
+        resolvePort(Number(match[1]));
+      }
+    };
+    child.stdout?.on("data", onData);
+    child.stderr?.on("data", (chunk: Buffer) => (output += chunk.toString()));
+    child.once("exit", (code) => reject(new Error(`orbilo-server exited with ${code} before listening:\n${output}`)));
+  });
+}
+
+export function stopChild(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((done) => {
+    child.once("exit", () => done());
+    child.kill("SIGTERM");
+  });
+}

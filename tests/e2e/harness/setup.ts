@@ -1,0 +1,56 @@
+// Starts what every journey needs, once per run: the client built against a
+// real orbilo-server on a free loopback port, served with the host's headers.
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import type { TestProject } from "vitest/node";
+import { build } from "vite";
+import { serverBinary, startServer } from "./server";
+import { serveClient } from "./static";
+import { makeCertificate } from "./tls";
+
+const root = resolve(import.meta.dirname, "../../..");
+
+export default async function setup(project: TestProject) {
+  const binary = serverBinary(root);
+  const work = mkdtempSync(join(tmpdir(), "orbilo-e2e-"));
+  const tls = makeCertificate(work);
+  const web = join(root, "build/e2e-web");
+
+  // The site's address must be known before the server starts, as it is the
+  // one origin the server allows; the build is served from there afterwards.
+  const site = await serveClient(web);
+  const server = await startServer(binary, join(work, "data"), tls, site.origin);
+  try {
+    process.env.VITE_DEVICE_API_ORIGIN = server.origin;
+    await build({
+      configFile: join(root, "apps/web/vite.config.ts"),
+      build: { outDir: web, emptyOutDir: true },
+      logLevel: "warn",
+    });
+  } catch (failure) {
+    await Promise.all([server.stop(), site.stop()]);
+    throw failure;
+  }
+
+  project.provide("webOrigin", site.origin);
+  project.provide("apiOrigin", server.origin);
+  project.provide("apiCertificate", tls.pem);
+  project.provide("spki", tls.spki);
+  project.provide("demo", server.demo);
+
+  return async () => {
+    await Promise.all([server.stop(), site.stop()]);
+    rmSync(work, { recursive: true, force: true });
+  };
+}
+
+declare module "vitest" {
+  export interface ProvidedContext {
+    webOrigin: string;
+    apiOrigin: string;
+    apiCertificate: string;
+    spki: string;
+    demo: { email: string; password: string };
+  }
+}
