@@ -7,8 +7,6 @@
 // hash of a script the host brings into every page itself.
 
 #include <brotli/encode.h>
-#include <openssl/evp.h>
-#include <openssl/sha.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -20,9 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "html_hashes.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
+
+using orbilo::tools::inline_hashes;
+using orbilo::tools::sha256_source;
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -39,48 +47,6 @@ std::string compress(const std::string& bytes, bool text) {
                              bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()), &size, out.data()))
     throw std::runtime_error("Brotli compression failed");
   return {reinterpret_cast<const char*>(out.data()), size};
-}
-
-std::string sha256_source(const std::string& text) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-  unsigned char b64[4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1];
-  EVP_EncodeBlock(b64, digest, SHA256_DIGEST_LENGTH);
-  return "'sha256-" + std::string(reinterpret_cast<char*>(b64)) + "'";
-}
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-struct inline_hash {
-  bool script;
-  std::string source;
-};
-
-// The inline <script> (without src) and <style> elements of an HTML document, in order.
-std::vector<inline_hash> inline_hashes(const std::string& html) {
-  std::vector<inline_hash> found;
-  const std::string low = lower(html);
-  std::size_t pos = 0;
-  while (true) {
-    const auto script = low.find("<script", pos);
-    const auto style = low.find("<style", pos);
-    const auto start = std::min(script, style);
-    if (start == std::string::npos) break;
-    const bool is_script = start == script;
-    const auto open_end = low.find('>', start);
-    if (open_end == std::string::npos) break;
-    const auto close = low.find(is_script ? "</script" : "</style", open_end);
-    if (close == std::string::npos) break;
-    const std::string open_tag = low.substr(start, open_end - start);
-    const bool external = is_script && open_tag.find(" src=") != std::string::npos;
-    const std::string body = html.substr(open_end + 1, close - open_end - 1);
-    if (!external && !body.empty()) found.push_back({is_script, sha256_source(body)});
-    pos = close;
-  }
-  return found;
 }
 
 std::string cpp_string(const std::string& s) {

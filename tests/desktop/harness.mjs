@@ -1,6 +1,7 @@
 // Starts what the desktop tests need (Xvfb, WebKitWebDriver, the host) and stops it again.
 import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync, readFileSync, existsSync, chmodSync } from "node:fs";
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync, existsSync, chmodSync } from "node:fs";
+import { createServer as createHttpsServer } from "node:https";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -28,7 +29,7 @@ export function makeSandbox() {
     XDG_CACHE_HOME: join(root, "cache"),
     XDG_CONFIG_HOME: join(root, "config"),
   };
-  return { root, env, remove: () => rmSync(root, { recursive: true, force: true }) };
+  return { root, env, remove: () => rmSync(root, { recursive: true, force: true, maxRetries: 10 }) };
 }
 
 // Xvfb picks a free display itself and tells us which one through -displayfd.
@@ -82,6 +83,7 @@ function writeLauncher(dir, binary) {
   const launcher = join(dir, "launch.sh");
   const statusFile = join(dir, "exit-status");
   const startFile = join(dir, "start-ns");
+  rmSync(statusFile, { force: true });
   writeFileSync(
     launcher,
     `#!/bin/sh\ndate +%s%N > "${startFile}"\n"${binary}"\necho $? > "${statusFile}.tmp" && mv "${statusFile}.tmp" "${statusFile}"\n`,
@@ -189,4 +191,85 @@ export function runToEnd(binary, env, timeoutMs = 15000) {
     clearTimeout(timer);
     return { status: child.exitCode, signal: child.signalCode, stderr };
   });
+}
+
+// An https server on localhost with the development certificate the host trusts.
+export async function startHttpsServer(handler) {
+  const tls = join(buildDir, "dev-tls");
+  const server = createHttpsServer(
+    { cert: readFileSync(join(tls, "cert.pem")), key: readFileSync(join(tls, "key.pem")) },
+    handler,
+  );
+  await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+  return {
+    origin: `https://localhost:${server.address().port}`,
+    stop: () => new Promise((ok) => server.close(ok)),
+  };
+}
+
+// Resolves with the file's text once it exists and `complete` accepts it (a download is
+// written into its final name while it runs).
+export async function waitForFile(path, complete = (text) => text.endsWith("\n"), timeoutMs = 10000) {
+  let text = null;
+  for (let waited = 0; waited < timeoutMs; waited += 25) {
+    text = existsSync(path) ? readFileSync(path, "utf8") : null;
+    if (text !== null && complete(text)) return text;
+    await new Promise((ok) => setTimeout(ok, 25));
+  }
+  throw new Error(`${path} did not appear in full (last seen: ${JSON.stringify(text)})`);
+}
+
+// Makes a fake default browser that writes each address it is asked to open to `record`.
+export function installFakeBrowser(sandbox) {
+  const record = join(sandbox.root, "browser-opened");
+  const script = join(sandbox.root, "fake-browser.sh");
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> "${record}"\n`);
+  chmodSync(script, 0o755);
+  const apps = join(sandbox.env.XDG_DATA_HOME, "applications");
+  mkdirSync(apps, { recursive: true });
+  mkdirSync(sandbox.env.XDG_CONFIG_HOME, { recursive: true });
+  writeFileSync(
+    join(apps, "fake-browser.desktop"),
+    `[Desktop Entry]\nType=Application\nName=Fake browser\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`,
+  );
+  writeFileSync(
+    join(sandbox.env.XDG_CONFIG_HOME, "mimeapps.list"),
+    "[Default Applications]\nx-scheme-handler/http=fake-browser.desktop\nx-scheme-handler/https=fake-browser.desktop\n",
+  );
+  return record;
+}
+
+// Calls the bridge from the page the session is on; resolves with ["ok", value] or ["error", value].
+export function invokeFromPage(session, command, args) {
+  return session.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     window.hostBridge.invoke(arguments[0], arguments[1]).then((v) => done(["ok", v]), (e) => done(["error", e]));`,
+    command,
+    args,
+  );
+}
+
+// Xvfb, the driver and a session of the automation build in a fresh sandbox; `stop` ends
+// them all, also after a failure.
+// A sandbox passed in is kept, so that a second start can see what the first one left.
+export async function startHost({ prepare, sandbox: given } = {}) {
+  const sandbox = given ?? makeSandbox();
+  const stack = given ? [] : [() => sandbox.remove()];
+  const stop = async () => {
+    while (stack.length) await stack.pop()();
+  };
+  try {
+    prepare?.(sandbox);
+    const xvfb = await startXvfb();
+    stack.push(() => xvfb.stop());
+    sandbox.env.DISPLAY = xvfb.display;
+    const driver = await startDriver(sandbox.env);
+    stack.push(() => driver.stop());
+    const session = await Session.start(driver, sandbox);
+    stack.push(() => session.end());
+    return { sandbox, session, stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
 }

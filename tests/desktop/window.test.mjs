@@ -1,25 +1,17 @@
 // The real host under Xvfb, driven through WebKitWebDriver (the automation build variant).
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { Session, colourCount, makeSandbox, releasedBinary, runToEnd, startDriver, startXvfb } from "./harness.mjs";
+import { colourCount, makeSandbox, releasedBinary, runToEnd, startHost } from "./harness.mjs";
 
 describe("main window", () => {
-  let xvfb, driver, sandbox, session;
+  let host, sandbox, session;
 
   before(async () => {
-    sandbox = makeSandbox();
-    xvfb = await startXvfb();
-    sandbox.env.DISPLAY = xvfb.display;
-    driver = await startDriver(sandbox.env);
-    session = await Session.start(driver, sandbox);
+    host = await startHost();
+    ({ sandbox, session } = host);
   });
 
-  after(async () => {
-    await session?.end();
-    await driver?.stop();
-    await xvfb?.stop();
-    sandbox?.remove();
-  });
+  after(() => host?.stop());
 
   it("opens at 1360 × 880 with the entry document rendered", async () => {
     assert.equal(await session.title(), "Orbilo");
@@ -51,9 +43,57 @@ describe("main window", () => {
     assert.deepEqual(outcome, { ran: false, directive: "script-src-elem" });
   });
 
+  it("refuses to shrink below 390 × 620 and has no upper limit", async () => {
+    const rows = [
+      [{ width: 200, height: 300 }, [390, 620]],
+      [{ width: 1500, height: 950 }, [1500, 950]],
+      [{ width: 1360, height: 880 }, [1360, 880]],
+    ];
+    for (const [asked, inner] of rows) {
+      await session.command("POST", "/window/rect", asked);
+      assert.deepEqual(await session.execute("return [innerWidth, innerHeight]"), inner, JSON.stringify(asked));
+    }
+  });
+
+  it("does not zoom the page with Ctrl and plus or minus", async () => {
+    const control = "\uE009";
+    for (const key of ["+", "=", "-"]) {
+      const press = [
+        { type: "keyDown", value: control },
+        { type: "keyDown", value: key },
+        { type: "keyUp", value: key },
+        { type: "keyUp", value: control },
+      ];
+      await session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: press }] });
+      assert.equal(await session.execute("return innerWidth"), 1360, `Ctrl+${key}`);
+    }
+  });
+
   it("ends with status 0 when the window is closed", async () => {
     await session.command("DELETE", "/window");
     assert.equal(await session.exitStatus(), 0);
+  });
+});
+
+describe("web view data", () => {
+  it("keeps local storage from one start to the next", async () => {
+    const sandbox = makeSandbox();
+    try {
+      const first = await startHost({ sandbox });
+      await first.session.execute("localStorage.setItem('cq-space', '42')");
+      await first.session.command("DELETE", "/window");
+      assert.equal(await first.session.exitStatus(), 0);
+      await first.stop();
+
+      const second = await startHost({ sandbox });
+      try {
+        assert.equal(await second.session.execute("return localStorage.getItem('cq-space')"), "42");
+      } finally {
+        await second.stop();
+      }
+    } finally {
+      sandbox.remove();
+    }
   });
 });
 

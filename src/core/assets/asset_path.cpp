@@ -35,7 +35,17 @@ std::size_t utf8_sequence_length(const std::string& s, std::size_t pos) {
   return overlong || surrogate || cp > 0x10FFFF ? 0 : len;
 }
 
-std::string replace_invalid_utf8(const std::string& bytes) {
+bool is_valid_utf8(const std::string& bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t len = utf8_sequence_length(bytes, i);
+    if (!len) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string replace_invalid_utf8(std::string bytes) {
+  if (is_valid_utf8(bytes)) return bytes;
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
@@ -67,7 +77,7 @@ std::string percent_decode(std::string_view text) {
     }
     bytes += text[i];
   }
-  return replace_invalid_utf8(bytes);
+  return replace_invalid_utf8(std::move(bytes));
 }
 
 std::string requested_path(std::string_view url) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <string>
 #include <utility>
 
 namespace orbilo::assets {
@@ -45,17 +44,20 @@ std::string_view content_type(std::string_view requested_path, std::span<const s
   const auto name = requested_path.substr(requested_path.find_last_of("/\\") + 1);
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos) return octet_stream;
-  std::string ext(name.substr(dot + 1));
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const auto ext_is = [ext = name.substr(dot + 1)](std::string_view known) {
+    return ext.size() == known.size() && std::equal(ext.begin(), ext.end(), known.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+  };
 
-  if (ext == "png") return starts_with(body, png_signature) ? "image/png" : octet_stream;
-  if (ext == "woff2" || ext == "woff") {
+  if (ext_is("png")) return starts_with(body, png_signature) ? "image/png" : octet_stream;
+  if (ext_is("woff2") || ext_is("woff")) {
     if (starts_with(body, woff2_signature)) return "font/woff2";
     if (starts_with(body, woff_signature)) return "font/woff";
     return octet_stream;
   }
   for (const auto& [known, type] : by_extension)
-    if (known == ext) return type;
+    if (ext_is(known)) return type;
   return "text/html";
 }
 

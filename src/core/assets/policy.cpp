@@ -7,18 +7,18 @@ namespace orbilo::assets {
 namespace {
 
 struct directive {
-  std::string name;
-  std::vector<std::string> sources;
+  std::string_view name;
+  std::vector<std::string_view> sources;
 };
 
-std::vector<std::string> split_words(std::string_view text) {
-  std::vector<std::string> words;
+std::vector<std::string_view> split_words(std::string_view text) {
+  std::vector<std::string_view> words;
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
     std::size_t j = i;
     while (j < text.size() && !(text[j] == ' ' || text[j] == '\t' || text[j] == '\n' || text[j] == '\r')) ++j;
-    if (j > i) words.emplace_back(text.substr(i, j - i));
+    if (j > i) words.push_back(text.substr(i, j - i));
     i = j;
   }
   return words;
@@ -30,11 +30,7 @@ std::vector<directive> parse(std::string_view policy) {
   while (start <= policy.size()) {
     const auto end = policy.find(';', start);
     auto words = split_words(policy.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (!words.empty()) {
-      directive d{std::move(words.front()), {}};
-      d.sources.assign(std::make_move_iterator(words.begin() + 1), std::make_move_iterator(words.end()));
-      directives.push_back(std::move(d));
-    }
+    if (!words.empty()) directives.push_back({words.front(), {words.begin() + 1, words.end()}});
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
@@ -45,11 +41,11 @@ void merge(std::vector<directive>& directives, std::string_view name, const std:
   if (hashes.empty()) return;
   auto it = std::find_if(directives.begin(), directives.end(), [&](const directive& d) { return d.name == name; });
   if (it == directives.end()) {
-    directives.push_back({std::string(name), {}});
+    directives.push_back({name, {}});
     it = directives.end() - 1;
   }
-  if (std::find(it->sources.begin(), it->sources.end(), "'self'") == it->sources.end()) it->sources.emplace_back("'self'");
-  for (auto hash : hashes) it->sources.emplace_back(hash);
+  if (std::find(it->sources.begin(), it->sources.end(), "'self'") == it->sources.end()) it->sources.push_back("'self'");
+  it->sources.insert(it->sources.end(), hashes.begin(), hashes.end());
 }
 
 }  // namespace
@@ -64,11 +60,17 @@ std::string build_policy(std::string_view policy, std::span<const std::string_vi
   merge(directives, "script-src", scripts);
   merge(directives, "style-src", styles);
 
+  std::size_t size = 0;
+  for (const auto& d : directives) {
+    size += d.name.size() + 2;
+    for (const auto& s : d.sources) size += s.size() + 1;
+  }
   std::string out;
+  out.reserve(size);
   for (const auto& d : directives) {
     if (!out.empty()) out += "; ";
     out += d.name;
-    for (const auto& s : d.sources) out += ' ' + s;
+    for (const auto& s : d.sources) out.append(" ").append(s);
   }
   return out;
 }

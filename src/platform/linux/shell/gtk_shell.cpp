@@ -18,7 +18,7 @@ namespace orbilo::shell {
 namespace {
 
 // A fixed per-user folder, so local storage (the client's preferences) survives restarts.
-WebKitWebContext* create_context(const app::app_context& app) {
+WebKitWebContext* create_context(const app::app_context& app, std::string& error_out) {
   g_autofree char* data_dir = g_build_filename(g_get_user_data_dir(), app.id.identifier.c_str(), "webview", nullptr);
   g_autofree char* cache_dir = g_build_filename(g_get_user_cache_dir(), app.id.identifier.c_str(), "webview", nullptr);
   g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new(
@@ -28,8 +28,14 @@ WebKitWebContext* create_context(const app::app_context& app) {
 
   if (!trusted_cert_pem.empty()) {
     g_autoptr(GError) error = nullptr;
-    g_autoptr(GTlsCertificate) cert = g_tls_certificate_new_from_pem(trusted_cert_pem.data(), -1, &error);
-    if (cert) webkit_web_context_allow_tls_certificate_for_host(context, cert, "localhost");
+    g_autoptr(GTlsCertificate) cert =
+        g_tls_certificate_new_from_pem(trusted_cert_pem.data(), static_cast<gssize>(trusted_cert_pem.size()), &error);
+    if (!cert) {
+      error_out = std::string("the built-in trusted certificate cannot be read: ") + error->message;
+      g_object_unref(context);
+      return nullptr;
+    }
+    webkit_web_context_allow_tls_certificate_for_host(context, cert, "localhost");
   }
   return context;
 }
@@ -69,7 +75,9 @@ std::optional<std::string> run(const app::app_context& app, const command_handle
   if (app.windows.empty()) return std::string("no window to open");
   const app::window_config& config = app.windows.front();
 
-  WebKitWebContext* context = create_context(app);
+  std::string error;
+  WebKitWebContext* context = create_context(app, error);
+  if (!context) return error;
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   WebKitWebView* view = create_view(context, content, config);
   g_object_unref(content);  // the view holds it

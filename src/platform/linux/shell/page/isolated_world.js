@@ -1,3 +1,4 @@
+/* global window, document, CustomEvent */
 // The host's script in its own isolated world of the main window's top frame: the only
 // place the message handler exists. Frames and the page's own world cannot reach it.
 // The host puts the key it made for this run in place of the placeholder below.

@@ -1,3 +1,4 @@
+/* global window, document, CustomEvent, EventTarget */
 // The page's side of the host bridge. The host adds it to the main window's top frame on
 // the app origin only, before any script of the page runs. It cannot reach the host by
 // itself: it hands each call as JSON text to the host's script in an isolated world,
