@@ -1,5 +1,5 @@
 import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, inject, it, type TestContext } from "vitest";
+import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import { launchBrowser, openApp, type App } from "./harness/browser";
 
 let browser: Browser;
@@ -15,7 +15,7 @@ afterAll(async () => {
 });
 
 /** A fresh window signed in to the demo workspace, on its project "Website redesign". */
-async function demoWorkspace(ctx: TestContext): Promise<Page> {
+async function demoWorkspace(): Promise<Page> {
   await app?.context.close();
   app = await openApp(browser);
   const { page } = app;
@@ -23,10 +23,6 @@ async function demoWorkspace(ctx: TestContext): Promise<Page> {
   await page.getByLabel("Email").fill(email);
   await page.getByLabel("Password").fill(password);
   await page.getByRole("button", { name: "Sign in" }).click();
-  const screen = page.locator(".workspace, .workspace-placeholder").first();
-  await screen.waitFor();
-  if (await screen.evaluate((element) => element.classList.contains("workspace-placeholder")))
-    ctx.skip("the client's root still mounts the placeholder instead of the workspace screen");
   await page.getByRole("button", { name: "Website redesign" }).first().click();
   await page.getByRole("heading", { name: "Website redesign" }).waitFor();
   return page;
@@ -36,8 +32,8 @@ const card = (page: Page, title: string) => page.getByRole("button", { name: tit
 const sheet = (page: Page) => page.getByRole("dialog", { name: "Task details" });
 
 describe("the task preview and the inbox", () => {
-  it("opens the preview a click delay after a single click, and closes it on Escape", async (ctx) => {
-    const page = await demoWorkspace(ctx);
+  it("opens the preview a click delay after a single click, and closes it on Escape", async () => {
+    const page = await demoWorkspace();
     await card(page, "Pick the type scale").waitFor();
     // Times the click and the sheet's arrival inside the page, where the delay is measured.
     await page.evaluate(() => {
@@ -61,7 +57,7 @@ describe("the task preview and the inbox", () => {
   });
 
   it("lists a comment made in the editor in the inbox and opens its task from there", async (ctx) => {
-    const page = await demoWorkspace(ctx);
+    const page = await demoWorkspace();
     await card(page, "Build the hero section").dblclick();
     const editor = page.getByRole("dialog").filter({ has: page.getByRole("textbox", { name: "Task title" }) });
     await page.getByRole("dialog").waitFor();
