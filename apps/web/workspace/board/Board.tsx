@@ -1,0 +1,98 @@
+import { Plus } from "lucide-react";
+import { useMemo, useState, type DragEvent } from "react";
+import type { Status } from "../../core/records";
+import { StatusChip } from "../chips";
+import type { Snapshot, Task } from "../shell/types";
+import { CardActionsContext, useStableCardActions, type ViewOperations } from "./actions";
+import { cardProps, useCardSource, type CardFlags, type CardSource } from "./cards";
+import { boardLanes, droppedTask, type Lane as LaneData } from "./lanes";
+import { TaskCard } from "./TaskCard";
+import "./board.css";
+
+export interface BoardProps extends ViewOperations {
+  /** The visible tasks, already filtered and sorted. */
+  tasks: readonly Task[];
+  data: Snapshot;
+  isViewer: boolean;
+  inFlight: boolean;
+  newTask(status: Status): void;
+}
+
+/** The visible tasks in one lane per status; cards change status by drag and drop. */
+export function Board(props: BoardProps) {
+  const { tasks, isViewer, inFlight } = props;
+  const actions = useStableCardActions(props);
+  const source = useCardSource(props.data);
+  const lanes = useMemo(() => boardLanes(tasks), [tasks]);
+  const flags: CardFlags = { list: false, canMove: !isViewer, moveDisabled: inFlight };
+
+  const drop = (status: Status, event: DragEvent) => {
+    event.preventDefault();
+    const task = droppedTask(event.dataTransfer.getData("text/plain"), tasks);
+    if (task) props.moveTask(task, status);
+  };
+
+  return (
+    <CardActionsContext.Provider value={actions}>
+      <div className="board">
+        {lanes.map((lane) => (
+          <Lane key={lane.status} lane={lane} source={source} flags={flags} canAdd={!isViewer} onAdd={props.newTask} onDrop={drop} />
+        ))}
+      </div>
+    </CardActionsContext.Provider>
+  );
+}
+
+interface LaneProps {
+  lane: LaneData<Task>;
+  source: CardSource;
+  flags: CardFlags;
+  canAdd: boolean;
+  onAdd(status: Status): void;
+  onDrop(status: Status, event: DragEvent): void;
+}
+
+function Lane({ lane, source, flags, canAdd, onAdd, onDrop }: LaneProps) {
+  const { status, tasks } = lane;
+  const [over, setOver] = useState(false);
+  return (
+    <section
+      className={`lane${over ? " lane-over" : ""}`}
+      aria-label={status}
+      // Every lane accepts a drop; what it does is decided on the drop itself.
+      onDragOver={(event) => {
+        event.preventDefault();
+        event.dataTransfer.dropEffect = "move";
+        if (!over) setOver(true);
+      }}
+      onDragLeave={(event) => {
+        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setOver(false);
+      }}
+      onDrop={(event) => {
+        setOver(false);
+        onDrop(status, event);
+      }}
+    >
+      <header className="lane-head">
+        <StatusChip status={status} />
+        <span className="lane-count">{tasks.length}</span>
+        {canAdd && (
+          <button type="button" className="lane-add" aria-label={`Add to ${status}`} title={`Add to ${status}`} onClick={() => onAdd(status)}>
+            <Plus size={16} aria-hidden />
+          </button>
+        )}
+      </header>
+      <div className="lane-cards">
+        {tasks.map((task) => (
+          <TaskCard key={task.id} {...cardProps(task, source, flags)} />
+        ))}
+      </div>
+      {canAdd && (
+        <button type="button" className="lane-foot-add" onClick={() => onAdd(status)}>
+          <Plus size={15} aria-hidden />
+          Add task
+        </button>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,56 @@
+import { createContext, useContext, useLayoutEffect, useMemo, useRef, type DragEvent } from "react";
+import type { Status } from "../../core/records";
+import type { Task } from "../shell/types";
+
+/** What a card can do; one stable object per view, so memoised cards never re-render for it. */
+export interface CardActions {
+  open(task: Task, clickCount: number): void;
+  dragStart(task: Task, event: DragEvent): void;
+  move(task: Task, status: Status): void;
+  /** True once for the card that should take the focus when it appears (after a keyboard move). */
+  claimFocus(taskId: number): boolean;
+}
+
+export interface ViewOperations {
+  openTask(task: Task, clickCount: number): void;
+  cancelPendingClick(): void;
+  moveTask(task: Task, status: Status): void;
+}
+
+export const CardActionsContext = createContext<CardActions | null>(null);
+
+export function useCardActions(): CardActions {
+  const actions = useContext(CardActionsContext);
+  if (!actions) throw new Error("Task cards are rendered inside a board or list.");
+  return actions;
+}
+
+// The shell hands out fresh functions on every render; reading them through a ref
+// keeps the actions object the same for the view's lifetime.
+export function useStableCardActions(operations: ViewOperations): CardActions {
+  const latest = useRef(operations);
+  useLayoutEffect(() => {
+    latest.current = operations;
+  });
+  const focusTarget = useRef<number | null>(null);
+  return useMemo<CardActions>(
+    () => ({
+      open: (task, clickCount) => latest.current.openTask(task, clickCount),
+      dragStart: (task, event) => {
+        latest.current.cancelPendingClick();
+        event.dataTransfer.setData("text/plain", String(task.id));
+        event.dataTransfer.effectAllowed = "move";
+      },
+      move: (task, status) => {
+        focusTarget.current = task.id;
+        latest.current.moveTask(task, status);
+      },
+      claimFocus: (taskId) => {
+        if (focusTarget.current !== taskId) return false;
+        focusTarget.current = null;
+        return true;
+      },
+    }),
+    [],
+  );
+}

@@ -1,0 +1,52 @@
+import { useState } from "react";
+import { createRoot } from "react-dom/client";
+import { WorkspaceScreen } from "../../shell";
+import type { SaveBody, Snapshot, Task } from "../../shell/types";
+import "../register";
+import { demoSnapshot } from "./demo";
+
+declare global {
+  interface Window {
+    /** Set by a test: the next save fails with this message. */
+    refuseNextSave?: string;
+    /** Every save the page sent, for tests to read. */
+    saves: { action: string; body: SaveBody | undefined }[];
+    /** Lets a test hold the answer until it calls the function. */
+    holdAnswers?: boolean;
+    releaseAnswer?: () => void;
+  }
+}
+
+window.saves = [];
+
+// A stand-in for the session controller: one save at a time, answered with the
+// whole snapshot as the server does.
+function Demo() {
+  const [data, setData] = useState<Snapshot>(demoSnapshot);
+  const [busy, setBusy] = useState(false);
+  const save = async (action: string, body?: SaveBody): Promise<unknown> => {
+    if (busy) throw new Error("Another update is being saved.");
+    window.saves.push({ action, body });
+    setBusy(true);
+    try {
+      await new Promise<void>((resolve) => {
+        if (window.holdAnswers) window.releaseAnswer = resolve;
+        else setTimeout(resolve, 150);
+      });
+      const refusal = window.refuseNextSave;
+      if (refusal) {
+        window.refuseNextSave = undefined;
+        throw new Error(refusal);
+      }
+      const task = body as unknown as Task;
+      const next = { ...data, tasks: data.tasks.map((t) => (t.id === task.id ? { ...task, version: t.version + 1 } : t)) };
+      setData(next);
+      return next;
+    } finally {
+      setBusy(false);
+    }
+  };
+  return <WorkspaceScreen data={data} save={save} busy={busy} offline={false} />;
+}
+
+createRoot(document.getElementById("root")!).render(<Demo />);

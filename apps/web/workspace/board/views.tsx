@@ -1,0 +1,31 @@
+import { useShell } from "../shell/ShellContext";
+import type { ViewProps } from "../shell/plugins";
+import type { Status } from "../../core/records";
+import type { Task } from "../shell/types";
+import { Board } from "./Board";
+import { moveTask } from "./moveTask";
+import { TaskList } from "./TaskList";
+
+// The two views as the shell's view area mounts them: visible tasks in, the
+// screen's state and operations from the shell.
+
+function useViewOperations() {
+  const shell = useShell();
+  return {
+    data: shell.data,
+    isViewer: shell.isViewer,
+    inFlight: shell.inFlight,
+    openTask: shell.openTask,
+    cancelPendingClick: shell.cancelPendingClick,
+    moveTask: (task: Task, status: Status) => moveTask(shell, task, status),
+    newTask: (status: Status) => shell.newTask(status),
+  };
+}
+
+export function BoardView({ tasks }: ViewProps) {
+  return <Board tasks={tasks} {...useViewOperations()} />;
+}
+
+export function ListView({ tasks }: ViewProps) {
+  return <TaskList tasks={tasks} {...useViewOperations()} />;
+}

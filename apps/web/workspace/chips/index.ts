@@ -1,0 +1,2 @@
+export { StatusChip } from "./StatusChip";
+export { NeutralChip, TagChip, tagTint } from "./TagChip";

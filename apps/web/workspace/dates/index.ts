@@ -1,0 +1,1 @@
+export { dueLabel, isDueLate, shortDate } from "./shortDate";

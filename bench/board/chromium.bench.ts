@@ -1,0 +1,31 @@
+// @vitest-environment node
+// The same figures as board.bench.tsx, in headless Chromium with React's
+// production build, including the style and layout work of each render.
+import { fileURLToPath } from "node:url";
+import { expect, it } from "vitest";
+import { startHarness } from "../../apps/web/workspace/board/harness/chromium";
+
+const FRAME_MS = 1000 / 60;
+
+it("prints figures for the Board and the List in Chromium", async () => {
+  const harness = await startHarness({ root: fileURLToPath(new URL("./page", import.meta.url)), ready: "#root" });
+  try {
+    const page = await harness.open({ width: 1440, height: 900 });
+    // Loads the avatar module, so that chips draw pictures in every timed run.
+    const perPicture = await page.evaluate(() => window.measureAvatars(300));
+    await page.evaluate(() => window.measureView("Board", 200, 1));
+    const lines = ["", "Chromium", "view   tasks   first render   re-render, one task changed"];
+    for (const count of [1000, 5000]) {
+      for (const kind of ["Board", "List"] as const) {
+        const { first, again } = await page.evaluate(([k, n]) => window.measureView(k, n, n > 1000 ? 2 : 4), [kind, count] as const);
+        expect(first).toBeGreaterThan(0);
+        const frame = count === 1000 ? (again < FRAME_MS ? "  (within one 60 Hz frame)" : "  (over one 60 Hz frame)") : "";
+        lines.push(`${kind.padEnd(6)} ${String(count).padStart(5)}   ${first.toFixed(1).padStart(9)} ms   ${again.toFixed(1).padStart(9)} ms${frame}`);
+      }
+    }
+    lines.push(`one generated avatar picture: ${perPicture.toFixed(2)} ms (each assignee chip of a first render draws one)`);
+    console.log(lines.join("\n"));
+  } finally {
+    await harness.close();
+  }
+});
