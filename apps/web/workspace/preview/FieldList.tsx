@@ -3,7 +3,7 @@ import { AvatarChip } from "../../admin/avatars";
 import type { Snapshot, Task } from "../shell/types";
 import { assigneeIds } from "../tasks/visibleTasks";
 import { dueDateLabel, memberById, projectLabel, webAddress } from "./details";
-import { shortDate } from "./standins";
+import { shortDate } from "../dates";
 
 const PRIORITY_COLOURS: Record<string, string> = { High: "#e76064", Medium: "#e8a03a", Low: "#57a0d2" };
 

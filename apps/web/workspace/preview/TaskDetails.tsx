@@ -5,7 +5,7 @@ import { ActivityList } from "./ActivityList";
 import { AttachmentList, type AttachmentRow } from "./AttachmentList";
 import { checklistHeading, entriesOf } from "./details";
 import { FieldList } from "./FieldList";
-import { StatusChip, TagChip } from "./standins";
+import { StatusChip, TagChip } from "../chips";
 
 export function attachmentsOf(task: Task): AttachmentRow[] {
   return Array.isArray(task.attachments) ? (task.attachments as AttachmentRow[]) : [];
