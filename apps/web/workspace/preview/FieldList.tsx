@@ -40,7 +40,10 @@ export function FieldList({ task, data }: { task: Task; data: Pick<Snapshot, "pr
 
       <dt>Priority</dt>
       <dd>
-        <Flag size={14} strokeWidth={2} color={colour} fill={colour} aria-hidden="true" /> {task.priority}
+        <span className="preview-flag" title={`${task.priority} priority`}>
+          <Flag size={14} strokeWidth={2} color={colour} fill={colour} aria-hidden="true" />
+        </span>{" "}
+        {task.priority}
       </dd>
 
       <dt>Start date</dt>

@@ -80,6 +80,7 @@ describe("the preview sheet in a browser", { timeout: 40_000 }, () => {
     await act(page);
     await sheet(page).waitFor({ state: "detached" });
     expect(await page.getByRole("dialog").count()).toBe(0);
+    expect(await card(page).evaluate((element) => element === document.activeElement)).toBe(true);
     await page.context().close();
   });
 

@@ -40,22 +40,27 @@ export function TaskSheet({ data, working, title, isViewer, inFlight, error, ope
     liveRef.current = live;
   });
 
+  const focusBefore = useRef<HTMLElement | null>(null);
+
   useLayoutEffect(() => {
     const element = sheet.current;
     if (!element || element.open) return;
+    if (document.activeElement instanceof HTMLElement) focusBefore.current = document.activeElement;
     if (typeof element.showModal === "function") element.showModal();
     else element.setAttribute("open", "");
     element.focus();
   }, []);
 
-  // Give the focus back to where it was (the card) unless the next dialog took it.
-  useEffect(() => {
-    const before = document.activeElement instanceof HTMLElement && document.activeElement !== sheet.current ? document.activeElement : null;
-    return () => {
+  // Give the focus back to where it was (the card) once the sheet is gone, unless
+  // the next dialog took it. Before removal the rest of the page is inert.
+  useEffect(
+    () => () => {
+      const before = focusBefore.current;
       const now = document.activeElement;
       if (before?.isConnected && (now === null || now === document.body)) before.focus();
-    };
-  }, []);
+    },
+    [],
+  );
 
   const closeSheet = () => requestClose(close);
   const editTask = () =>
