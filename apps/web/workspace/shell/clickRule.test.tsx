@@ -4,7 +4,7 @@ import { renderScreen } from "./testing";
 
 const card = (title: string) => screen.getByRole("button", { name: new RegExp(title) });
 const dialogTitle = () => screen.queryByRole("dialog")?.querySelector("h2, strong")?.textContent ?? null;
-const previewShown = () => screen.queryByText("Edit task") !== null || screen.queryByRole("dialog", { name: /WEB-12/ })?.classList.contains("sheet");
+const previewShown = () => screen.queryByText("Edit task") !== null || (screen.queryByRole("dialog", { name: "Task details" })?.classList.contains("sheet") && dialogTitle() === "WEB-12");
 
 describe("opening a task by clicks", () => {
   beforeEach(() => vi.useFakeTimers());
@@ -27,7 +27,8 @@ describe("opening a task by clicks", () => {
     act(() => vi.advanceTimersByTime(299));
     expect(screen.queryByRole("dialog")).toBeNull();
     act(() => vi.advanceTimersByTime(1));
-    expect(screen.getByRole("dialog", { name: "WEB-12" }).classList.contains("sheet")).toBe(true);
+    expect(screen.getByRole("dialog", { name: "Task details" }).classList.contains("sheet")).toBe(true);
+    expect(dialogTitle()).toBe("WEB-12");
   });
 
   it("drops the first preview when a second task is clicked within 300 ms", () => {

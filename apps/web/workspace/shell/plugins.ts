@@ -1,4 +1,5 @@
 import type { ComponentType } from "react";
+import { InboxDialog, PreviewDialog } from "../preview";
 import type { DialogName } from "./dialogs";
 import type { Task, View } from "../../core/records";
 import { AccountPanel } from "./AccountPanel";
@@ -15,5 +16,7 @@ export interface ViewProps {
 // operations through useShell().
 export const viewComponents: Partial<Record<View, ComponentType<ViewProps>>> = {};
 export const dialogContents: Partial<Record<DialogName, ComponentType>> = {
+  Preview: PreviewDialog,
+  Activity: InboxDialog,
   Settings: AccountPanel,
 };

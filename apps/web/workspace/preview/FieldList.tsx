@@ -1,0 +1,72 @@
+import { ExternalLink, Flag } from "lucide-react";
+import { AvatarChip } from "../../admin/avatars";
+import type { Snapshot, Task } from "../shell/types";
+import { assigneeIds } from "../tasks/visibleTasks";
+import { dueDateLabel, memberById, projectLabel, webAddress } from "./details";
+import { shortDate } from "../dates";
+
+const PRIORITY_COLOURS: Record<string, string> = { High: "#e76064", Medium: "#e8a03a", Low: "#57a0d2" };
+
+/** The task's fields as label and value pairs. */
+export function FieldList({ task, data }: { task: Task; data: Pick<Snapshot, "projects" | "members"> }) {
+  const assignees = assigneeIds(task);
+  const colour = PRIORITY_COLOURS[task.priority] ?? "#8e98aa";
+  const hasIssue = typeof task.url === "string" && task.url !== "";
+  const issueUrl = webAddress(task.url);
+  const issueText = `#${typeof task.issue === "number" ? task.issue : ""}`;
+  return (
+    <dl className="preview-fields">
+      <dt>Project</dt>
+      <dd>{projectLabel(task.project, data.projects)}</dd>
+
+      <dt>Assignees</dt>
+      <dd>
+        {assignees.length === 0 ? (
+          "Unassigned"
+        ) : (
+          <ul className="preview-assignees">
+            {assignees.map((id, index) => {
+              const member = memberById(data.members, id);
+              return (
+                <li key={`${id}-${index}`}>
+                  <AvatarChip person={member ?? null} size="card" />
+                  <span>{member?.name ?? ""}</span>
+                </li>
+              );
+            })}
+          </ul>
+        )}
+      </dd>
+
+      <dt>Priority</dt>
+      <dd>
+        <span className="preview-flag" title={`${task.priority} priority`}>
+          <Flag size={14} strokeWidth={2} color={colour} fill={colour} aria-hidden="true" />
+        </span>{" "}
+        {task.priority}
+      </dd>
+
+      <dt>Start date</dt>
+      <dd>{task.start_date ? shortDate(task.start_date) : "No start date"}</dd>
+
+      <dt>Due date</dt>
+      <dd>{dueDateLabel(task.due)}</dd>
+
+      {hasIssue && (
+        <>
+          <dt>Issue</dt>
+          <dd>
+            {issueUrl ? (
+              <a className="preview-issue" href={issueUrl} target="_blank" rel="noopener noreferrer" referrerPolicy="no-referrer">
+                {issueText}
+                <ExternalLink size={13} aria-hidden="true" />
+              </a>
+            ) : (
+              issueText
+            )}
+          </dd>
+        </>
+      )}
+    </dl>
+  );
+}

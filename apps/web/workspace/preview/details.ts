@@ -1,0 +1,54 @@
+import { dayAtNoon } from "../../core/records";
+import type { FeedEntry, Member, Project } from "../shell/types";
+
+/** The project's name, or "Personal" for a task without a project the snapshot knows. */
+export function projectLabel(project: number | null, projects: readonly Project[]): string {
+  const found = project == null ? undefined : projects.find((p) => p.id === project);
+  return found ? found.name : "Personal";
+}
+
+/**
+ * The due date in the platform locale's medium style ("Mar 5, 2025" in US English).
+ * Formatted from noon so that no zone offset can move it to another day.
+ */
+export function dueDateLabel(due: string | null | undefined, locale?: string): string {
+  if (!due) return "No due date";
+  const noon = dayAtNoon(due);
+  if (Number.isNaN(noon.getTime())) return due;
+  return new Intl.DateTimeFormat(locale, { dateStyle: "medium" }).format(noon);
+}
+
+/** A feed entry's time in the platform's default local date-and-time form; unreadable text as it came. */
+export function entryTime(createdAt: string, locale?: string): string {
+  const time = new Date(createdAt);
+  return Number.isNaN(time.getTime()) ? createdAt : time.toLocaleString(locale);
+}
+
+export function checklistHeading(checks: readonly { done: boolean }[]): string {
+  const done = checks.filter((check) => check.done).length;
+  return `Checklist · ${done}/${checks.length}`;
+}
+
+/**
+ * The address when it is an absolute http or https address, else null. Addresses
+ * come from the server and the Git provider; anything else (javascript:, data:)
+ * is not opened.
+ */
+export function webAddress(address: unknown): string | null {
+  if (typeof address !== "string") return null;
+  try {
+    const url = new URL(address);
+    return url.protocol === "https:" || url.protocol === "http:" ? address : null;
+  } catch {
+    return null;
+  }
+}
+
+/** The feed entries about one task, in feed order. */
+export function entriesOf(feed: readonly FeedEntry[], task: number): FeedEntry[] {
+  return feed.filter((entry) => entry.task === task);
+}
+
+export function memberById(members: readonly Member[], id: number | null | undefined): Member | undefined {
+  return id == null ? undefined : members.find((member) => member.id === id);
+}
