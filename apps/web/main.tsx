@@ -3,6 +3,7 @@ import { createRoot } from "react-dom/client";
 import { App } from "./App";
 import "./styles/base.css";
 import "./workspace/board/register";
+import "./workspace/editor/register";
 
 const root = document.getElementById("root");
 if (root) {

@@ -40,6 +40,8 @@ export default defineConfig({
     root,
     environment: "jsdom",
     setupFiles: ["./test-setup.ts"],
+    // Generous: the suite also runs on small, busy machines.
+    testTimeout: 20000,
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["**/node_modules/**", "dist/**"],
   },

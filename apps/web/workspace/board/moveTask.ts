@@ -1,3 +1,4 @@
+import type { SaveAction } from "../../core/actions";
 import type { Status } from "../../core/records";
 import type { SaveBody, Task } from "../shell/types";
 import { planMove } from "./lanes";
@@ -5,7 +6,7 @@ import { planMove } from "./lanes";
 export interface MoveDeps {
   isViewer: boolean;
   openEditor(task: Task): void;
-  runAction(action: string, payload?: SaveBody): Promise<void>;
+  runAction(action: SaveAction, payload?: SaveBody): Promise<void>;
 }
 
 /**

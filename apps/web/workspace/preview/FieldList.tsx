@@ -1,7 +1,7 @@
 import { ExternalLink, Flag } from "lucide-react";
 import { AvatarChip } from "../../admin/avatars";
 import type { Snapshot, Task } from "../shell/types";
-import { assigneeIds } from "../tasks/visibleTasks";
+import { assigneesOf } from "../../core/records";
 import { dueDateLabel, memberById, projectLabel, webAddress } from "./details";
 import { shortDate } from "../dates";
 
@@ -9,7 +9,7 @@ const PRIORITY_COLOURS: Record<string, string> = { High: "#e76064", Medium: "#e8
 
 /** The task's fields as label and value pairs. */
 export function FieldList({ task, data }: { task: Task; data: Pick<Snapshot, "projects" | "members"> }) {
-  const assignees = assigneeIds(task);
+  const assignees = assigneesOf(task);
   const colour = PRIORITY_COLOURS[task.priority] ?? "#8e98aa";
   const hasIssue = typeof task.url === "string" && task.url !== "";
   const issueUrl = webAddress(task.url);

@@ -1,3 +1,4 @@
+import type { SaveAction } from "../../core/actions";
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { fixtureSnapshot } from "./fixture";
@@ -10,7 +11,7 @@ const taskTitles = () => [...document.querySelectorAll(".task-title")].map((el) 
 const projectNames = () => [...document.querySelectorAll(".project-name")].map((el) => el.textContent);
 const heading = () => screen.getByRole("heading", { level: 1 }).textContent;
 
-function Sender({ action, onDone }: { action: string; onDone?: () => void }) {
+function Sender({ action, onDone }: { action: SaveAction; onDone?: () => void }) {
   const { runAction } = useShell();
   return (
     <button type="button" onClick={() => void runAction(action, { id: 1 }, onDone)}>

@@ -2,7 +2,7 @@ import { cleanup, render } from "@testing-library/react";
 import { afterEach, vi } from "vitest";
 import { fixtureSnapshot } from "./fixture";
 import type { Role } from "../../core/records";
-import type { Snapshot, WorkspaceProps } from "./types";
+import type { RunSave, Snapshot, WorkspaceProps } from "./types";
 import { WorkspaceScreen } from "./WorkspaceScreen";
 
 // No test globals here, so Testing Library cannot unmount on its own.
@@ -12,8 +12,8 @@ afterEach(() => {
 });
 
 /** Renders the screen over a fixture workspace; `rerender` swaps in a newer snapshot. */
-export function renderScreen(options: { role?: Role; data?: Snapshot; save?: WorkspaceProps["save"]; busy?: boolean; offline?: boolean } = {}) {
-  const save = options.save ?? vi.fn(async (): Promise<unknown> => ({}));
+export function renderScreen(options: { role?: Role; data?: Snapshot; save?: WorkspaceProps["save"] | RunSave; busy?: boolean; offline?: boolean } = {}) {
+  const save = (options.save ?? vi.fn(async (): Promise<unknown> => ({}))) as WorkspaceProps["save"];
   const props: WorkspaceProps = {
     data: options.data ?? fixtureSnapshot(options.role),
     save,

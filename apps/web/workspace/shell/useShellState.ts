@@ -7,7 +7,8 @@ import type { DialogName } from "./dialogs";
 import { taskForScope } from "./newTask";
 import { permissionsFor, type Permissions } from "./roles";
 import { readStars, toggleStar as toggled, writeStars } from "./stars";
-import type { Project, SaveBody, Task, WorkspaceProps } from "./types";
+import type { Project, RunSave, SaveBody, Task, WorkspaceProps } from "./types";
+import type { SaveAction } from "../../core/actions";
 import { setView, useView } from "./viewStore";
 
 /** How long a single click waits for a second one before it opens the preview. */
@@ -46,7 +47,7 @@ export interface ShellApi extends WorkspaceProps, Permissions {
   openEditor(task: Task): void;
   newTask(status?: Status, due?: string | null): void;
   cancelPendingClick(): void;
-  runAction(action: string, payload?: SaveBody, onDone?: (answer: unknown) => void): Promise<void>;
+  runAction(action: SaveAction, payload?: SaveBody, onDone?: (answer: unknown) => void): Promise<void>;
   inFlight: boolean;
   taskSaving: boolean;
   setTaskSaving(saving: boolean): void;
@@ -164,11 +165,11 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
 
   const newTask = (status: Status = "To Do", due: string | null = null) => openEditor(taskForScope(data, scope, status, due));
 
-  const runAction = async (action: string, payload: SaveBody = {}, onDone?: (answer: unknown) => void) => {
+  const runAction = async (action: SaveAction, payload: SaveBody = {}, onDone?: (answer: unknown) => void) => {
     setError("");
     let answer: unknown;
     try {
-      answer = await save(action, payload);
+      answer = await (save as RunSave)(action, payload);
     } catch (failure) {
       setError(messageOf(failure, FALLBACK_ERROR));
       return;

@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { createRoot } from "react-dom/client";
 import { WorkspaceScreen } from "../../shell";
-import type { SaveBody, Snapshot, Task } from "../../shell/types";
+import type { Save, SaveBody, Snapshot, Task } from "../../shell/types";
 import "../register";
 import { demoSnapshot } from "./demo";
 
@@ -46,7 +46,7 @@ function Demo() {
       setBusy(false);
     }
   };
-  return <WorkspaceScreen data={data} save={save} busy={busy} offline={false} />;
+  return <WorkspaceScreen data={data} save={save as Save} busy={busy} offline={false} />;
 }
 
 createRoot(document.getElementById("root")!).render(<Demo />);
