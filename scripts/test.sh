@@ -9,20 +9,13 @@ limit=${ORBILO_SUITE_TIMEOUT:-900}
 passed=0 failed=0 failures=()
 
 run_suite() {
-  setsid bash "$1" &
+  # timeout puts the suite into a process group of its own and, when time is up,
+  # signals the whole group, so nothing the suite started is left behind.
+  timeout --kill-after=10 "$limit" bash "$1" &
   local pid=$!
-  (
-    sleep "$limit"
-    echo "--- $1 ran longer than $limit s; stopping it" >&2
-    kill -TERM -- "-$pid" 2>/dev/null
-    sleep 10
-    kill -KILL -- "-$pid" 2>/dev/null
-  ) &
-  local watchdog=$!
   wait "$pid"
   local status=$?
-  kill "$watchdog" 2>/dev/null
-  wait "$watchdog" 2>/dev/null
+  ((status == 124 || status == 137)) && echo "--- $1 ran longer than $limit s and was stopped" >&2
   # Nothing a suite started may outlive it.
   kill -KILL -- "-$pid" 2>/dev/null
   return "$status"

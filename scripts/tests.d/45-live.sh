@@ -3,7 +3,7 @@
 # against a real orbilo-server that the tests start and stop themselves.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-cmake -S . -B build-server -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORBILO_BUILD_TESTS=ON >/dev/null
-cmake --build build-server --target orbilo-server orbilo_live_tests
-build-server/server/live/orbilo_live_tests --gtest_brief=1
-ORBILO_SERVER_BIN="$PWD/build-server/server/orbilo-server" npx vitest run --config tests/live/vitest.config.ts
+scripts/build.sh
+cmake --build build --target orbilo-server orbilo_live_tests
+build/server/live/orbilo_live_tests --gtest_brief=1
+ORBILO_SERVER_BIN="$PWD/build/server/orbilo-server" npx vitest run --config tests/live/vitest.config.ts
