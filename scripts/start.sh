@@ -38,4 +38,17 @@ cat <<INFO
 
 INFO
 
+# Orbilo keeps its sign-in in the desktop's Secret Service; without one it cannot sign in.
+has_secret_service() {
+  local names
+  names=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.ListNames 2>/dev/null; dbus-send --session --print-reply \
+    --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.ListActivatableNames 2>/dev/null)
+  [[ "$names" == *'"org.freedesktop.secrets"'* ]]
+}
+if ! has_secret_service; then
+  echo "  Note: no Secret Service (GNOME Keyring or KWallet) answers on this desktop session," >&2
+  echo "  so Orbilo will report \"OS credential store unavailable\" until one runs." >&2
+fi
+
 build/src/orbilo
