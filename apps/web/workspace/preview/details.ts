@@ -1,5 +1,5 @@
 import { dayAtNoon } from "../../core/records";
-import type { FeedEntry, Member, Project } from "../shell/types";
+import type { Member, Project } from "../shell/types";
 
 /** The project's name, or "Personal" for a task without a project the snapshot knows. */
 export function projectLabel(project: number | null, projects: readonly Project[]): string {
@@ -42,11 +42,6 @@ export function webAddress(address: unknown): string | null {
   } catch {
     return null;
   }
-}
-
-/** The feed entries about one task, in feed order. */
-export function entriesOf(feed: readonly FeedEntry[], task: number): FeedEntry[] {
-  return feed.filter((entry) => entry.task === task);
 }
 
 export function memberById(members: readonly Member[], id: number | null | undefined): Member | undefined {
