@@ -2,7 +2,6 @@
 export { Activity } from "./Activity";
 export { AttachmentList, isDownloadAddress } from "./AttachmentList";
 export { DeleteTask } from "./DeleteTask";
-export { newTaskFor } from "./newTask";
 export { DeleteTaskDialog, TaskDialog } from "./ShellDialogs";
 export { TaskEditor } from "./TaskEditor";
 export type { RunAction, TaskDialogProps } from "./types";
