@@ -26,6 +26,7 @@ export {
   isStatus,
   issueLabelFor,
   issueStateFor,
+  priorityTone,
   providerName,
   spaceRoleLabel,
   statusTone,
