@@ -53,14 +53,3 @@ export function AttachmentList({ task, inFlight, onDownload, onRemove, canRemove
     </section>
   );
 }
-
-/** Only web addresses are followed: the page must never run a script address it was sent. */
-export function isDownloadAddress(url: unknown): url is string {
-  if (typeof url !== "string") return false;
-  try {
-    const { protocol } = new URL(url);
-    return protocol === "https:" || protocol === "http:";
-  } catch {
-    return false;
-  }
-}

@@ -1,6 +1,6 @@
 // The task editor and its parts. The preview reuses the attachment list and the activity.
 export { Activity } from "./Activity";
-export { AttachmentList, isDownloadAddress } from "./AttachmentList";
+export { AttachmentList } from "./AttachmentList";
 export { DeleteTask } from "./DeleteTask";
 export { DeleteTaskDialog, TaskDialog } from "./ShellDialogs";
 export { TaskEditor } from "./TaskEditor";

@@ -1,8 +1,8 @@
 import { ExternalLink } from "lucide-react";
 import { AvatarChip } from "../../admin/avatars";
 import type { Snapshot, Task } from "../shell/types";
-import { assigneesOf } from "../../core/records";
-import { dueDateLabel, memberById, projectLabel, webAddress } from "./details";
+import { assigneesOf, webAddress } from "../../core/records";
+import { dueDateLabel, memberById, projectLabel } from "./details";
 import { shortDate } from "../dates";
 import { PriorityFlag } from "../chips";
 

@@ -29,21 +29,6 @@ export function checklistHeading(checks: readonly { done: boolean }[]): string {
   return `Checklist · ${done}/${checks.length}`;
 }
 
-/**
- * The address when it is an absolute http or https address, else null. Addresses
- * come from the server and the Git provider; anything else (javascript:, data:)
- * is not opened.
- */
-export function webAddress(address: unknown): string | null {
-  if (typeof address !== "string") return null;
-  try {
-    const url = new URL(address);
-    return url.protocol === "https:" || url.protocol === "http:" ? address : null;
-  } catch {
-    return null;
-  }
-}
-
 export function memberById(members: readonly Member[], id: number | null | undefined): Member | undefined {
   return id == null ? undefined : members.find((member) => member.id === id);
 }

@@ -1,11 +1,10 @@
 // The preview and the inbox as the workspace screen's dialogs, fed from its state.
 import { dialogTitle } from "../shell/dialogs";
 import { useShell } from "../shell/ShellContext";
-import type { Attachment } from "../../core/records";
+import { webAddress, type Attachment } from "../../core/records";
 import type { Task } from "../shell/types";
 import { InboxList } from "./InboxList";
 import { TaskSheet } from "./TaskSheet";
-import { webAddress } from "./details";
 
 const NO_DOWNLOAD = "The download could not be started. Please try again.";
 
