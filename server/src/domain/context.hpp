@@ -28,6 +28,7 @@ struct context {
   std::vector<std::int64_t> changed_spaces;
 };
 
+std::string utc_time(std::int64_t seconds, const char* format);  // strftime in UTC
 std::string iso_time(std::int64_t seconds);  // 2026-12-18T21:48:10Z
 
 }  // namespace orbilo::domain

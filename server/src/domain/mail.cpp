@@ -1,6 +1,5 @@
 #include "domain/mail.hpp"
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -20,14 +19,7 @@ std::string header_text(const std::string& text) {
   return ascii ? out : "=?UTF-8?B?" + auth::base64(out) + "?=";
 }
 
-std::string rfc2822(std::int64_t seconds) {
-  std::time_t t = seconds;
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char out[64];
-  std::strftime(out, sizeof out, "%a, %d %b %Y %H:%M:%S +0000", &tm);
-  return out;
-}
+std::string rfc2822(std::int64_t seconds) { return utc_time(seconds, "%a, %d %b %Y %H:%M:%S +0000"); }
 
 }  // namespace
 

@@ -8,14 +8,16 @@
 
 namespace orbilo::domain {
 
-std::string iso_time(std::int64_t seconds) {
+std::string utc_time(std::int64_t seconds, const char* format) {
   std::time_t t = seconds;
   std::tm tm{};
   gmtime_r(&t, &tm);
-  char out[32];
-  std::strftime(out, sizeof out, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  char out[64];
+  std::strftime(out, sizeof out, format, &tm);
   return out;
 }
+
+std::string iso_time(std::int64_t seconds) { return utc_time(seconds, "%Y-%m-%dT%H:%M:%SZ"); }
 
 std::string trim(std::string_view text) {
   auto b = text.find_first_not_of(" \t\r\n\f\v");

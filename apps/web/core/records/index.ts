@@ -26,6 +26,7 @@ export {
   isStatus,
   issueLabelFor,
   issueStateFor,
+  priorityTone,
   providerName,
   spaceRoleLabel,
   statusTone,
@@ -33,5 +34,6 @@ export {
 } from "./vocabularies";
 export type { IssueState, Priority, Provider, Role, Status, SyncState, View } from "./vocabularies";
 export { assigneesOf, attachmentsOf, editTask, isAssignable, taskTemplate, withAssignees } from "./tasks";
+export { webAddress } from "./address";
 export { compareDays, dayAtNoon, dayOf, isDay, today } from "./days";
 export { SnapshotError, decodeSnapshot, isSnapshotAnswer } from "./decode";

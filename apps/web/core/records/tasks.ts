@@ -39,7 +39,7 @@ export function taskTemplate(project: number | null, status: Status = DEFAULT_ST
 }
 
 export function attachmentsOf(task: Task): NonNullable<Task["attachments"]> {
-  return task.attachments ?? [];
+  return Array.isArray(task.attachments) ? task.attachments : [];
 }
 
 /** A guest can only be assigned within the projects it was invited to. */

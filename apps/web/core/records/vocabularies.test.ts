@@ -3,11 +3,24 @@ import {
   STATUSES,
   issueLabelFor,
   issueStateFor,
+  priorityTone,
   providerName,
   spaceRoleLabel,
   statusTone,
   tagStyleIndex,
 } from "./vocabularies";
+
+describe("priorities", () => {
+  it.each([
+    ["High", "#e76064"],
+    ["Medium", "#e8a03a"],
+    ["Low", "#57a0d2"],
+    ["Urgent", "#8e98aa"],
+    ["constructor", "#8e98aa"],
+  ])("%s has the flag tone %s", (priority, tone) => {
+    expect(priorityTone(priority)).toBe(tone);
+  });
+});
 
 describe("statuses", () => {
   it.each([

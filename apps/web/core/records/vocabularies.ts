@@ -37,6 +37,13 @@ export const PRIORITIES = ["High", "Medium", "Low"] as const;
 export type Priority = (typeof PRIORITIES)[number];
 export const DEFAULT_PRIORITY: Priority = "Medium";
 
+const PRIORITY_TONES: Readonly<Record<Priority, string>> = { High: "#e76064", Medium: "#e8a03a", Low: "#57a0d2" };
+
+/** The colour of a priority's flag; a priority the client does not know is grey. */
+export function priorityTone(priority: string): string {
+  return (PRIORITIES as readonly string[]).includes(priority) ? PRIORITY_TONES[priority as Priority] : "#8e98aa";
+}
+
 export const VIEWS = ["Board", "List", "Calendar", "Gantt"] as const;
 export type View = (typeof VIEWS)[number];
 export const DEFAULT_VIEW: View = "Board";

@@ -1,7 +1,7 @@
-import { Calendar, Flag, MessageSquare, SquareCheck } from "lucide-react";
+import { Calendar, MessageSquare, SquareCheck } from "lucide-react";
 import { memo, useEffect, useRef, useState } from "react";
 import { AvatarChip } from "../../admin/avatars";
-import { NeutralChip, StatusChip, TagChip } from "../chips";
+import { NeutralChip, PriorityFlag, StatusChip, TagChip } from "../chips";
 import { dueLabel, isDueLate } from "../dates";
 import { ProviderIcon } from "../shell/brand";
 import type { Member, Task } from "../shell/types";
@@ -12,7 +12,6 @@ import { linkedIssue } from "./lanes";
 import { MoveMenu } from "./MoveMenu";
 import { sameValue } from "./same";
 
-const PRIORITY_COLOURS: Record<string, string> = { High: "#e76064", Medium: "#e8a03a", Low: "#57a0d2" };
 
 export interface TaskCardProps {
   task: Task;
@@ -71,9 +70,7 @@ function TaskCardView(props: TaskCardProps) {
               {` #${issue}`}
             </span>
           )}
-          <span className="card-flag" title={`${task.priority} priority`}>
-            <Flag size={14} strokeWidth={2} color={PRIORITY_COLOURS[task.priority] ?? "#8e98aa"} fill={PRIORITY_COLOURS[task.priority] ?? "#8e98aa"} aria-hidden />
-          </span>
+          <PriorityFlag className="card-flag" priority={task.priority} />
         </span>
         {art && !list && <CoverArt art={art} />}
         <span className={`card-title${done ? " card-title-done" : ""}`}>{task.title}</span>

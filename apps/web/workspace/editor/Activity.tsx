@@ -2,21 +2,26 @@ import { Send } from "lucide-react";
 import { useState } from "react";
 import type { FeedEntry, Snapshot } from "../../core/records";
 import { AvatarChip } from "../../admin/avatars";
+import "./editor.css";
+
+type People = Pick<Snapshot, "members" | "feed">;
 
 type Props = {
-  snapshot: Snapshot;
+  snapshot: People;
   task: number;
   inFlight: boolean;
   /** Sends the comment and empties the field once it went through; absent where no one may comment. */
   onComment?: (body: string, sent: () => void) => void;
+  /** The section's frame in the screen that shows it. */
+  className?: string;
 };
 
 /** The comment form and the task's feed entries, in feed order. */
-export function Activity({ snapshot, task, inFlight, onComment }: Props) {
+export function Activity({ snapshot, task, inFlight, onComment, className = "task-section" }: Props) {
   const entries = snapshot.feed.filter((entry) => entry.task === task);
   if (!onComment && entries.length === 0) return null;
   return (
-    <section className="task-section" aria-label="Activity">
+    <section className={className} aria-label="Activity">
       <h3 className="section-title">Activity</h3>
       {onComment && <CommentForm inFlight={inFlight} onComment={onComment} />}
       {entries.length > 0 && (
@@ -48,7 +53,7 @@ function CommentForm({ inFlight, onComment }: { inFlight: boolean; onComment: No
   );
 }
 
-function FeedRow({ snapshot, entry }: { snapshot: Snapshot; entry: FeedEntry }) {
+function FeedRow({ snapshot, entry }: { snapshot: People; entry: FeedEntry }) {
   const author = snapshot.members.find((m) => m.id === entry.author);
   return (
     <li className="feed-entry">

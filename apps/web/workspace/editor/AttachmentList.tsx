@@ -1,5 +1,6 @@
 import { Download, Paperclip, Trash } from "lucide-react";
 import { attachmentsOf, type Attachment, type Task } from "../../core/records";
+import "./editor.css";
 
 type Props = {
   task: Task;
@@ -8,14 +9,16 @@ type Props = {
   /** Given in the editor only; `canRemove` picks the rows that get the button. */
   onRemove?: (attachment: Attachment) => void;
   canRemove?: (attachment: Attachment) => boolean;
+  /** The section's frame in the screen that shows it. */
+  className?: string;
 };
 
 /** The task's stored files, each with a download button and, where allowed, a remove button. */
-export function AttachmentList({ task, inFlight, onDownload, onRemove, canRemove }: Props) {
+export function AttachmentList({ task, inFlight, onDownload, onRemove, canRemove, className = "task-section" }: Props) {
   const attachments = attachmentsOf(task);
   if (attachments.length === 0) return null;
   return (
-    <section className="task-section" aria-label="Attachments">
+    <section className={className} aria-label="Attachments">
       <h3 className="section-title">Attachments</h3>
       <ul className="file-rows">
         {attachments.map((attachment) => (
@@ -49,15 +52,4 @@ export function AttachmentList({ task, inFlight, onDownload, onRemove, canRemove
       </ul>
     </section>
   );
-}
-
-/** Only web addresses are followed: the page must never run a script address it was sent. */
-export function isDownloadAddress(url: unknown): url is string {
-  if (typeof url !== "string") return false;
-  try {
-    const { protocol } = new URL(url);
-    return protocol === "https:" || protocol === "http:";
-  } catch {
-    return false;
-  }
 }

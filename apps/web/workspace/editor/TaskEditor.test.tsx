@@ -4,7 +4,7 @@ import { describe, expect, it, vi } from "vitest";
 import { ServiceError } from "../../core/actions";
 import type { Snapshot } from "../../core/records";
 import { file, snapshot, task } from "./fixture";
-import { newTaskFor } from "./newTask";
+import { newTaskFor } from "../tasks/newTask";
 import { renderEditor } from "./testing";
 
 // Long forms are slow to fill on a busy machine; keystrokes need no pauses here.

@@ -1,9 +1,9 @@
 import { Trash } from "lucide-react";
 import { useRef, useState, type FormEvent } from "react";
-import { editTask, type Attachment } from "../../core/records";
+import { editTask, webAddress, type Attachment } from "../../core/records";
 import { DescriptionEditor } from "../richtext";
 import { Activity } from "./Activity";
-import { AttachmentList, isDownloadAddress } from "./AttachmentList";
+import { AttachmentList } from "./AttachmentList";
 import { AttachmentPicker } from "./AttachmentPicker";
 import { Checklist } from "./Checklist";
 import { GitBox, type IssueTicks } from "./GitBox";
@@ -61,7 +61,9 @@ export function TaskEditor(props: TaskDialogProps) {
 
   const download = (attachment: Attachment) =>
     runAction("download-attachment", { task: working.id, attachment: attachment.id }, (answer) => {
-      if (isDownloadAddress(answer.url)) (props.navigate ?? openInPage)(answer.url);
+      // Only web addresses are followed: the page must never run a script address it was sent.
+      const url = webAddress(answer.url);
+      if (url) (props.navigate ?? openInPage)(url);
       else setError("The download address of this file is not valid.");
     });
 

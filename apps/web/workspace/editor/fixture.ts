@@ -1,6 +1,8 @@
 import type { Member, Project, Role, Snapshot, Task } from "../../core/records";
+import { fixtureSnapshot, fixtureTask } from "../shell/fixture";
 
-// A small workspace for the editor's tests, seen by Ada (member id 1).
+// A small workspace for the editor's tests, seen by Ada (member id 1): the shell's
+// fixture with fewer people, two tasks and one provider.
 
 export const MEMBERS: Member[] = [
   { id: 1, name: "Ada Lovelace", role: "owner" },
@@ -15,29 +17,13 @@ export const PROJECTS: Project[] = [
 ];
 
 export function task(id: number, fields: Partial<Task> = {}): Task {
-  return {
-    id,
-    version: 3,
-    project: 1,
-    title: `Task ${id}`,
-    description: "",
-    priority: "Medium",
-    status: "To Do",
-    assignee: null,
-    start_date: null,
-    due: null,
-    tag: "",
-    creator: 1,
-    checks: [],
-    ...fields,
-  };
+  return fixtureTask(id, { version: 3, ...fields });
 }
 
 export function snapshot(role: Role = "owner", fields: Partial<Snapshot> = {}): Snapshot {
   const space = { id: 10, name: "Acme", role };
-  return {
+  return fixtureSnapshot(role, {
     space,
-    me: { id: 1, name: "Ada Lovelace", email: "ada@example.com" },
     spaces: [space],
     projects: PROJECTS,
     members: MEMBERS,
@@ -49,15 +35,11 @@ export function snapshot(role: Role = "owner", fields: Partial<Snapshot> = {}): 
       { id: 1, task: 12, kind: "comment", author: 2, body: "First line\nSecond line", created_at: "2026-03-01T10:00:00Z" },
       { id: 2, task: 21, kind: "comment", author: 3, body: "Elsewhere", created_at: "2026-03-02T10:00:00Z" },
     ],
-    realtime: null,
     attachmentMaxBytes: 1048576,
-    avatarMaxBytes: 0,
     multipleAssignees: false,
-    connected: ["github"],
     configured: ["github"],
-    gitCallbacks: {},
     ...fields,
-  };
+  });
 }
 
 /** A file of the given size in bytes. */

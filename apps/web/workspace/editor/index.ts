@@ -1,8 +1,7 @@
 // The task editor and its parts. The preview reuses the attachment list and the activity.
 export { Activity } from "./Activity";
-export { AttachmentList, isDownloadAddress } from "./AttachmentList";
+export { AttachmentList } from "./AttachmentList";
 export { DeleteTask } from "./DeleteTask";
-export { newTaskFor } from "./newTask";
 export { DeleteTaskDialog, TaskDialog } from "./ShellDialogs";
 export { TaskEditor } from "./TaskEditor";
 export type { RunAction, TaskDialogProps } from "./types";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { Role } from "../../core/records";
 import { snapshot } from "./fixture";
-import { newTaskFor } from "./newTask";
+import { newTaskFor } from "../tasks/newTask";
 import type { Scope } from "../tasks/scope";
 
 describe("newTaskFor", () => {

@@ -1,16 +1,14 @@
-import { ExternalLink, Flag } from "lucide-react";
+import { ExternalLink } from "lucide-react";
 import { AvatarChip } from "../../admin/avatars";
 import type { Snapshot, Task } from "../shell/types";
-import { assigneesOf } from "../../core/records";
-import { dueDateLabel, memberById, projectLabel, webAddress } from "./details";
+import { assigneesOf, webAddress } from "../../core/records";
+import { dueDateLabel, memberById, projectLabel } from "./details";
 import { shortDate } from "../dates";
-
-const PRIORITY_COLOURS: Record<string, string> = { High: "#e76064", Medium: "#e8a03a", Low: "#57a0d2" };
+import { PriorityFlag } from "../chips";
 
 /** The task's fields as label and value pairs. */
 export function FieldList({ task, data }: { task: Task; data: Pick<Snapshot, "projects" | "members"> }) {
   const assignees = assigneesOf(task);
-  const colour = PRIORITY_COLOURS[task.priority] ?? "#8e98aa";
   const hasIssue = typeof task.url === "string" && task.url !== "";
   const issueUrl = webAddress(task.url);
   const issueText = `#${typeof task.issue === "number" ? task.issue : ""}`;
@@ -40,9 +38,7 @@ export function FieldList({ task, data }: { task: Task; data: Pick<Snapshot, "pr
 
       <dt>Priority</dt>
       <dd>
-        <span className="preview-flag" title={`${task.priority} priority`}>
-          <Flag size={14} strokeWidth={2} color={colour} fill={colour} aria-hidden="true" />
-        </span>{" "}
+        <PriorityFlag className="preview-flag" priority={task.priority} />{" "}
         {task.priority}
       </dd>
 

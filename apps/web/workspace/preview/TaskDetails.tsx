@@ -1,17 +1,13 @@
 import { Circle, CircleCheck } from "lucide-react";
 import { DescriptionView } from "../richtext";
+import type { Attachment } from "../../core/records";
 import type { Snapshot, Task } from "../shell/types";
-import { ActivityList } from "./ActivityList";
-import { AttachmentList, type AttachmentRow } from "./AttachmentList";
-import { checklistHeading, entriesOf } from "./details";
+import { Activity, AttachmentList } from "../editor";
+import { checklistHeading } from "./details";
 import { FieldList } from "./FieldList";
 import { StatusChip, TagChip } from "../chips";
 
-export function attachmentsOf(task: Task): AttachmentRow[] {
-  return Array.isArray(task.attachments) ? (task.attachments as AttachmentRow[]) : [];
-}
-
-/** Everything the preview shows of a task that is in the snapshot. */
+/** Everything the preview shows of a task that is in the snapshot: downloads only, no comment form. */
 export function TaskDetails({
   task,
   data,
@@ -21,10 +17,8 @@ export function TaskDetails({
   task: Task;
   data: Pick<Snapshot, "projects" | "members" | "feed">;
   inFlight: boolean;
-  onDownload(attachment: AttachmentRow): void;
+  onDownload(attachment: Attachment): void;
 }) {
-  const attachments = attachmentsOf(task);
-  const entries = entriesOf(data.feed, task.id);
   return (
     <>
       <h2 className="preview-title">{task.title}</h2>
@@ -53,19 +47,8 @@ export function TaskDetails({
         </section>
       )}
 
-      {attachments.length > 0 && (
-        <section className="preview-section" aria-label="Attachments">
-          <h3>Attachments</h3>
-          <AttachmentList attachments={attachments} disabled={inFlight} onDownload={onDownload} />
-        </section>
-      )}
-
-      {entries.length > 0 && (
-        <section className="preview-section" aria-label="Activity">
-          <h3>Activity</h3>
-          <ActivityList entries={entries} members={data.members} />
-        </section>
-      )}
+      <AttachmentList className="preview-section" task={task} inFlight={inFlight} onDownload={onDownload} />
+      <Activity className="preview-section" snapshot={data} task={task.id} inFlight={inFlight} />
     </>
   );
 }

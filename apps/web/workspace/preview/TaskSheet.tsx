@@ -1,7 +1,7 @@
 import { X } from "lucide-react";
 import { useEffect, useLayoutEffect, useRef, type MouseEvent } from "react";
+import type { Attachment } from "../../core/records";
 import type { Snapshot, Task } from "../shell/types";
-import type { AttachmentRow } from "./AttachmentList";
 import { TaskDetails } from "./TaskDetails";
 import { CLOSING_CLASS, useSheetClose } from "./useSheetClose";
 import "./preview.css";
@@ -20,7 +20,7 @@ export interface TaskSheetProps {
   openEditor(task: Task): void;
   /** Closes the dialog. */
   close(): void;
-  download(task: Task, attachment: AttachmentRow): void;
+  download(task: Task, attachment: Attachment): void;
 }
 
 function outside(element: Element, event: MouseEvent): boolean {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { fixtureSnapshot } from "../shell/fixture";
-import { checklistHeading, dueDateLabel, entryTime, projectLabel, webAddress } from "./details";
+import { checklistHeading, dueDateLabel, entryTime, projectLabel } from "./details";
 import { inboxEntries } from "./inbox";
 
 const { projects } = fixtureSnapshot();
@@ -33,17 +33,6 @@ describe("field values", () => {
     [[{ done: true }, { done: false }, { done: true }], "Checklist · 2/3"],
   ])("counts done checks", (checks, heading) => {
     expect(checklistHeading(checks)).toBe(heading);
-  });
-
-  it.each([
-    ["https://github.com/acme/app/issues/4", "https://github.com/acme/app/issues/4"],
-    ["http://gitlab.local/a/b/-/issues/1", "http://gitlab.local/a/b/-/issues/1"],
-    ["javascript:alert(1)", null],
-    ["data:text/html,hi", null],
-    ["/relative/path", null],
-    [undefined, null],
-  ])("accepts only web addresses: %s", (address, accepted) => {
-    expect(webAddress(address)).toBe(accepted);
   });
 });
 

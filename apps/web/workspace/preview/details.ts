@@ -1,5 +1,5 @@
 import { dayAtNoon } from "../../core/records";
-import type { FeedEntry, Member, Project } from "../shell/types";
+import type { Member, Project } from "../shell/types";
 
 /** The project's name, or "Personal" for a task without a project the snapshot knows. */
 export function projectLabel(project: number | null, projects: readonly Project[]): string {
@@ -27,26 +27,6 @@ export function entryTime(createdAt: string, locale?: string): string {
 export function checklistHeading(checks: readonly { done: boolean }[]): string {
   const done = checks.filter((check) => check.done).length;
   return `Checklist · ${done}/${checks.length}`;
-}
-
-/**
- * The address when it is an absolute http or https address, else null. Addresses
- * come from the server and the Git provider; anything else (javascript:, data:)
- * is not opened.
- */
-export function webAddress(address: unknown): string | null {
-  if (typeof address !== "string") return null;
-  try {
-    const url = new URL(address);
-    return url.protocol === "https:" || url.protocol === "http:" ? address : null;
-  } catch {
-    return null;
-  }
-}
-
-/** The feed entries about one task, in feed order. */
-export function entriesOf(feed: readonly FeedEntry[], task: number): FeedEntry[] {
-  return feed.filter((entry) => entry.task === task);
 }
 
 export function memberById(members: readonly Member[], id: number | null | undefined): Member | undefined {

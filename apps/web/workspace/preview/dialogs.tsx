@@ -1,17 +1,16 @@
 // The preview and the inbox as the workspace screen's dialogs, fed from its state.
 import { dialogTitle } from "../shell/dialogs";
 import { useShell } from "../shell/ShellContext";
+import { webAddress, type Attachment } from "../../core/records";
 import type { Task } from "../shell/types";
-import type { AttachmentRow } from "./AttachmentList";
 import { InboxList } from "./InboxList";
 import { TaskSheet } from "./TaskSheet";
-import { webAddress } from "./details";
 
 const NO_DOWNLOAD = "The download could not be started. Please try again.";
 
 export function PreviewDialog() {
   const { data, working, isViewer, inFlight, error, setError, openEditor, openDialog, runAction } = useShell();
-  const download = (task: Task, attachment: AttachmentRow) =>
+  const download = (task: Task, attachment: Attachment) =>
     void runAction("download-attachment", { task: task.id, attachment: attachment.id }, (answer) => {
       // The answer's address delivers the file; only a web address is followed.
       const url = webAddress((answer as { url?: unknown } | null)?.url);

@@ -4,7 +4,7 @@ import { messageOf } from "../../core/session";
 import { ALL_TASKS, MY_TASKS, initialScope, isProjectScope, type Scope } from "../tasks/scope";
 import { EMPTY_QUERY, visibleTasks, type Sort } from "../tasks/visibleTasks";
 import type { DialogName } from "./dialogs";
-import { taskForScope } from "./newTask";
+import { newTaskFor } from "../tasks/newTask";
 import { permissionsFor, type Permissions } from "./roles";
 import { readStars, toggleStar as toggled, writeStars } from "./stars";
 import type { Project, RunSave, SaveBody, Task, WorkspaceProps } from "./types";
@@ -163,7 +163,7 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
     pending.current = { task: task.id, timer: setTimeout(() => openPreview(task), CLICK_DELAY_MS) };
   };
 
-  const newTask = (status: Status = "To Do", due: string | null = null) => openEditor(taskForScope(data, scope, status, due));
+  const newTask = (status: Status = "To Do", due: string | null = null) => openEditor(newTaskFor(data, scope, status, due));
 
   const runAction = async (action: SaveAction, payload: SaveBody = {}, onDone?: (answer: unknown) => void) => {
     setError("");

@@ -1,5 +1,5 @@
 import { taskTemplate, type Day, type Snapshot, type Status, type Task } from "../../core/records";
-import { isProjectScope, type Scope } from "../tasks/scope";
+import { isProjectScope, type Scope } from "./scope";
 
 /**
  * The task that "Add task" and the views' add buttons open. A project scope
