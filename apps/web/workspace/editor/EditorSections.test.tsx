@@ -67,8 +67,9 @@ describe("stored attachments", () => {
   it("refuses an address that is not a web address", async () => {
     const { navigate } = renderEditor({ snapshot: snapshot(), task: task(12), save: async () => ({ url: "javascript:alert(1)" }) as never });
     await user.click(button("Download hero.png"));
+    // The answer is handled after the save settles, which may be after the click returns.
+    expect((await screen.findByRole("alert")).textContent).toBe("The download address of this file is not valid.");
     expect(navigate).not.toHaveBeenCalled();
-    expect(screen.getByRole("alert").textContent).toBe("The download address of this file is not valid.");
   });
 
   it.each([
