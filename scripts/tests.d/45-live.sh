@@ -3,7 +3,6 @@
 # against a real orbilo-server that the tests start and stop themselves.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/build.sh
-cmake --build build --target orbilo-server orbilo_live_tests
+scripts/build-server.sh orbilo-server orbilo_live_tests
 build/server/live/orbilo_live_tests --gtest_brief=1
 ORBILO_SERVER_BIN="$PWD/build/server/orbilo-server" npx vitest run --config tests/live/vitest.config.ts

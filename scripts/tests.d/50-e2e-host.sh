@@ -23,8 +23,7 @@ VITE_DEVICE_API_ORIGIN="https://localhost:$port" npx vite build --config apps/we
 cmake -S . -B "$dir/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBILO_BUILD_TESTS=OFF -DORBILO_AUTOMATION=ON \
   -DORBILO_WEB_DIST="$root/$dir/web" -DORBILO_TRUSTED_CERT="$root/$dir/tls/cert.pem" >/dev/null
 cmake --build "$dir/cmake" --target orbilo-automation
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target orbilo-server
+scripts/build-server.sh
 
 export ORBILO_E2E_PORT=$port ORBILO_E2E_TLS="$root/$dir/tls" ORBILO_BUILD_DIR="$root/$dir/cmake" \
   ORBILO_SERVER="$root/build/server/orbilo-server"
