@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "domain/errors.hpp"
+#include "domain/members.hpp"
 #include "domain/snapshot.hpp"
 #include "domain/spaces.hpp"
 #include "domain/tasks.hpp"
@@ -46,13 +47,14 @@ struct roles : ::testing::Test {
     if (patch.is_object()) t.merge_patch(patch);  // `{}` arrives as null, which would replace everything
     return domain::save_task(*c, as(user), domain::parse_task(t), t);
   }
-  int refusal(const std::function<void()>& action) {
+  int refusal(const std::function<void()>& action) { return refused(action).first; }
+  std::pair<int, std::string> refused(const std::function<void()>& action) {
     try {
       action();
     } catch (const domain::api_error& e) {
-      return e.status;
+      return {e.status, e.message};
     }
-    return 0;
+    return {0, ""};
   }
 
   std::filesystem::path path;
@@ -109,4 +111,38 @@ TEST_F(roles, DroppingAMemberTakesTheirAssignmentsAndPersonalTasks) {
   EXPECT_FALSE(domain::find_membership(*db, space, 2));
   EXPECT_FALSE(db->scalar("SELECT 1 FROM task_assignees WHERE task = ?", shared));
   EXPECT_EQ(db->scalar("SELECT count(*) FROM tasks WHERE creator = 2"), 0);
+}
+
+TEST_F(roles, InvitationCodesWorkOnceWithinTheirLifetime) {
+  db->run("INSERT INTO users(email, name, password_hash, created_at) VALUES ('a@example.com', 'A', 'x', 'now'), "
+          "('b@example.com', 'B', 'x', 'now')");
+  auto fresh = domain::create_invite_code(*c, as(1), "member");
+  auto stale = domain::create_invite_code(*c, as(1), "viewer");
+  EXPECT_EQ(domain::join_with_code(*c, 5, fresh), space);
+
+  // Each row: the code, when it is redeemed, and the refusal.
+  struct row {
+    std::string code;
+    std::int64_t at;
+    std::string message;
+  };
+  for (auto& r : std::vector<row>{
+           {fresh, c->now, "This invitation code has already been used. Ask the workspace owner for a new one."},
+           {stale, c->now + domain::invite_lifetime, "This invitation code has expired. Ask the workspace owner for a new one."},
+           {"ZZZZ-ZZZZ-ZZZZ-ZZZZ", c->now, "This invitation code is not valid. Check the code and try again."},
+       }) {
+    domain::context later{*db, cfg, key, r.at, {}};
+    EXPECT_EQ(refused([&] { domain::join_with_code(later, 6, r.code); }), std::make_pair(422, r.message)) << r.code;
+  }
+  EXPECT_FALSE(domain::find_membership(*db, space, 6));
+}
+
+TEST_F(roles, NoOneRemovesAnOwnerOrThemselves) {
+  db->run("UPDATE memberships SET role = 'owner' WHERE space = ? AND user = 2", space);
+  EXPECT_EQ(refusal([&] { domain::remove_member(*c, as(1), 1); }), 422);
+  EXPECT_EQ(refusal([&] { domain::remove_member(*c, as(1), 2); }), 422);
+  EXPECT_EQ(refusal([&] { domain::remove_member(*c, as(3), 4); }), 403);
+  EXPECT_EQ(refusal([&] { domain::remove_member(*c, as(1), 4); }), 0);
+  EXPECT_FALSE(domain::find_membership(*db, space, 4));
+  EXPECT_TRUE(domain::find_membership(*db, space, 2));
 }

@@ -10,6 +10,9 @@ TEST(Text, EmailRuleMatchesTheClient) {
     EXPECT_FALSE(valid_email(bad)) << bad;
   EXPECT_TRUE(valid_email(std::string(182, 'a') + "@b.co.uk"));   // 190 characters
   EXPECT_FALSE(valid_email(std::string(183, 'a') + "@b.co.uk"));  // 191
+  std::string accented;
+  for (int i = 0; i < 185; ++i) accented += "é";
+  EXPECT_TRUE(valid_email(accented + "@x.io"));  // 190 characters in 375 bytes
 }
 
 TEST(Text, DaysMustBeRealDates) {

@@ -134,6 +134,9 @@ test('invite-project: existing access, sent mail in the outbox, validation', asy
   assert.equal(mails.length, 1);
   const mail = readFileSync(join(server.data, 'outbox', mails[0]), 'utf8');
   assert.match(mail, /^To: newbie@example.com\r$/m);
+  for (const name of ['From', 'Subject', 'Date', 'Message-ID', 'MIME-Version']) assert.match(mail, new RegExp(`^${name}: \\S`, 'm'), name);
+  assert.match(mail, /^Content-Type: text\/plain; charset=utf-8\r$/m);
+  assert.match(mail, /\(in 48 hours\)/);
   assert.match(mail, /Website redesign/);
   const code = mail.match(/^ {4}([A-Z2-7]{4}(-[A-Z2-7]{4}){3})\r$/m)[1];
 
@@ -221,6 +224,11 @@ test('remove takes a member out with their assignments; the owner cannot remove 
   assert.ok(!r.body.members.some((m) => m.id === other.id));
   assert.deepEqual(r.body.tasks[0].assignees, []);
   assert.equal((await server.call('state', { space: owner.space }, other.access)).status, 403);
+  // The session's default falls back to a workspace the person still belongs to.
+  const fallback = await server.call('state', { space: null }, other.access);
+  assert.equal(fallback.status, 200);
+  assert.equal(fallback.body.space.id, other.space);
+  assert.ok(!fallback.body.spaces.some((x) => x.id === owner.space));
 });
 
 test('delete-space and leave-space keep at least one workspace and answer the open one', async () => {

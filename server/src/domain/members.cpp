@@ -66,7 +66,9 @@ invite_result invite_to_project(context& c, const membership& m, std::int64_t pr
 void remove_member(context& c, const membership& m, std::int64_t person) {
   require_owner(m, "remove members");
   if (person == m.user) fail(422, "You can't remove yourself. Delete the workspace instead.");
-  if (!find_membership(c.db, m.space, person)) fail(404, "This person is no longer a member of the workspace.");
+  auto target = find_membership(c.db, m.space, person);
+  if (!target) fail(404, "This person is no longer a member of the workspace.");
+  if (target->is_owner()) fail(422, "The workspace owner can't be removed.");
   drop_member(c, m.space, person);
 }
 

@@ -70,8 +70,9 @@ std::int64_t join_with_code(context& c, std::int64_t user, const std::string& co
   auto row = c.db.query(
       "SELECT hash, space, project, email, role, expires_at, used_at FROM invites WHERE hash = ?",
       auth::hash_token(normalized));
-  if (!row.step() || !row.is_null(6) || row.int64(5) <= c.now)
-    fail(422, "This invitation code is not valid. It may have expired or been used already.");
+  if (!row.step()) fail(422, "This invitation code is not valid. Check the code and try again.");
+  if (!row.is_null(6)) fail(422, "This invitation code has already been used. Ask the workspace owner for a new one.");
+  if (row.int64(5) <= c.now) fail(422, "This invitation code has expired. Ask the workspace owner for a new one.");
   auto hash = row.text(0);
   auto space = row.int64(1);
   auto project = row.opt_int64(2);

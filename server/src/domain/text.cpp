@@ -65,7 +65,7 @@ bool valid_utf8(std::string_view text) {
 
 bool valid_email(std::string_view address) {
   static const std::regex rule(R"(^[^@\s]+@[^@\s]+\.[^@\s]+$)");
-  if (address.size() > 190) return false;
+  if (char_count(address) > 190) return false;
   // Dots at the edge of the domain leave no characters on one side.
   auto at = address.find('@');
   if (at != std::string_view::npos) {
