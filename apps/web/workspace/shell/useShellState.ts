@@ -10,6 +10,7 @@ import { readStars, toggleStar as toggled, writeStars } from "./stars";
 import type { Project, RunSave, SaveBody, Task, WorkspaceProps } from "./types";
 import type { SaveAction } from "../../core/actions";
 import { setView, useView } from "./viewStore";
+import { useDialogMemory, type DialogMemory } from "./useDialogMemory";
 
 /** How long a single click waits for a second one before it opens the preview. */
 export const CLICK_DELAY_MS = 300;
@@ -19,7 +20,7 @@ const FALLBACK_ERROR = "Unable to save changes.";
 
 export type Popover = "" | "filter" | "sort";
 
-export interface ShellApi extends WorkspaceProps, Permissions {
+export interface ShellApi extends WorkspaceProps, Permissions, DialogMemory {
   role: string;
   scope: Scope;
   scopeProject: Project | undefined;
@@ -82,6 +83,7 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
   const role = data.space.role;
   const permissions = permissionsFor(role);
   const view = useView();
+  const memory = useDialogMemory();
 
   const [scope, setScope] = useState<Scope>(() => initialScope(data.projects));
   const [search, setSearch] = useState(EMPTY_QUERY.search);
@@ -267,5 +269,6 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
     githubRepo,
     setGithubRepo,
     searchRef,
+    ...memory,
   };
 }

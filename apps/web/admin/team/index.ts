@@ -1,0 +1,2 @@
+export { TeamDialog } from "./TeamDialog";
+export { RemoveMemberDialog } from "./RemoveMember";
