@@ -112,6 +112,7 @@ void accept_mailed_invites(context& c, std::int64_t user) {
   for (auto& p : list) {
     grant(c, user, p.space, p.role, p.project);
     c.db.run("UPDATE invites SET used_at = ? WHERE hash = ?", iso_time(c.now), p.hash);
+    c.changed_spaces.push_back(p.space);  // the team that grew sees the newcomer at once
   }
 }
 
