@@ -41,6 +41,7 @@ export default async function setup(project: TestProject) {
   project.provide("apiCertificate", tls.pem);
   project.provide("spki", tls.spki);
   project.provide("demo", running.demo);
+  project.provide("outbox", join(work, "data", "outbox"));
 
   return async () => {
     await Promise.all([running.stop(), site.stop()]);
@@ -55,5 +56,7 @@ declare module "vitest" {
     apiCertificate: string;
     spki: string;
     demo: { email: string; password: string };
+    /** Where the server writes invitation mail. */
+    outbox: string;
   }
 }

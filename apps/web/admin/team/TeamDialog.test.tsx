@@ -131,6 +131,21 @@ describe("the Team dialog", () => {
     expect(send()).toHaveProperty("disabled", false);
   });
 
+  it("disables what sends while a save runs, but not Remove member, whose save refuses by itself", async () => {
+    const user = userEvent.setup({ delay: null });
+    renderScreen({ busy: true });
+    await user.click(screen.getByRole("button", { name: "Team" }));
+    const controls = [
+      screen.getByRole("combobox", { name: "Project" }),
+      addressInput(),
+      send(),
+      screen.getByRole("button", { name: "Create invitation code" }),
+    ];
+    expect(controls.map((control) => control.hasAttribute("disabled"))).toEqual([true, true, true, true]);
+    await user.click(within(within(dialog()).getAllByRole("listitem")[1]!).getByRole("button", { name: "Remove" }));
+    expect(screen.getByRole("button", { name: "Remove member" })).toHaveProperty("disabled", false);
+  });
+
   it("shows no invitation form in a workspace without projects, but the code form", async () => {
     await openTeam({ projects: [] });
     expect(screen.queryByRole("textbox", { name: "Email addresses" })).toBeNull();
