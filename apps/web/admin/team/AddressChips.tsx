@@ -21,6 +21,8 @@ export function AddressChips({ box, onChange, disabled, inputId, hintId }: Props
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    // Enter that confirms an input method's composition belongs to the composition.
+    if (event.nativeEvent.isComposing) return;
     const kind = event.key === "Enter" ? "enter" : event.key === "Backspace" ? "backspace" : null;
     if (kind && apply({ kind })) event.preventDefault();
   };
