@@ -152,6 +152,7 @@ describe("the team of a workspace", () => {
     const joiner = await registerAccount("Joiner's own", "Jo Joiner");
     await callAction("join", { code }, joiner.access);
     await memberRow(page, "Jo Joiner").waitFor({ timeout: 20_000 });
+    await look(page, "team-members");
     // Joining makes the owner's workspace the joiner's default, so their window opens on it.
     const theirs = await window(joiner);
     await theirs.getByRole("navigation", { name: "Workspace navigation" }).getByRole("button", { name: "Team journey" }).waitFor();
