@@ -6,9 +6,28 @@
 #include "core/app/origin.hpp"
 
 #include <pthread.h>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace orbilo::app {
 namespace {
+
+// The stack the calling thread was given.
+std::size_t current_stack_size() {
+#if defined(_WIN32)
+  ULONG_PTR low = 0, high = 0;
+  GetCurrentThreadStackLimits(&low, &high);
+  return high - low;
+#else
+  std::size_t stack = 0;
+  pthread_attr_t attr;
+  pthread_getattr_np(pthread_self(), &attr);
+  pthread_attr_getstacksize(&attr, &stack);
+  pthread_attr_destroy(&attr);
+  return stack;
+#endif
+}
 
 TEST(Context, HoldsTheFixedIdentityWindowAndCommand) {
   const assets::asset_table table{};
@@ -47,10 +66,7 @@ TEST(BigStackThread, RunsTheJobOnAThreadWithTheRequestedStack) {
   const pthread_t caller = pthread_self();
   const auto error = run_on_thread(context_stack_size, [&] {
     other_thread = !pthread_equal(caller, pthread_self());
-    pthread_attr_t attr;
-    pthread_getattr_np(pthread_self(), &attr);
-    pthread_attr_getstacksize(&attr, &stack);
-    pthread_attr_destroy(&attr);
+    stack = current_stack_size();
   });
   EXPECT_FALSE(error);
   EXPECT_TRUE(other_thread);
@@ -58,6 +74,9 @@ TEST(BigStackThread, RunsTheJobOnAThreadWithTheRequestedStack) {
 }
 
 TEST(BigStackThread, ReportsTheSystemErrorWhenNoThreadCanBeMade) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "winpthreads takes any stack size, so no request is refused before the thread starts";
+#endif
   // A stack size below the system minimum is refused by pthread_attr_setstacksize.
   bool ran = false;
   const auto error = run_on_thread(1, [&] { ran = true; });
