@@ -39,7 +39,17 @@ std::variant<page_call, refusal> parse_page_call(std::string_view message, std::
   const auto command = json.find("command");
   if (command == json.end() || !command->is_string()) return refusal::malformed;
   const auto args = json.find("args");
-  return page_call{command->get<std::string>(), args == json.end() ? "{}" : args->dump()};
+  const auto id = json.find("id");
+  return page_call{command->get<std::string>(), args == json.end() ? "{}" : args->dump(),
+                   id == json.end() ? "null" : id->dump()};
+}
+
+std::string with_run_key(std::string_view script, std::string_view run_key) {
+  constexpr std::string_view placeholder = "__ORBILO_RUN_KEY__";
+  std::string source(script);
+  for (auto at = source.find(placeholder); at != std::string::npos; at = source.find(placeholder, at + run_key.size()))
+    source.replace(at, placeholder.size(), run_key);
+  return source;
 }
 
 }  // namespace orbilo::bridge

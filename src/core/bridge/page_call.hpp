@@ -10,6 +10,7 @@ namespace orbilo::bridge {
 struct page_call {
   std::string command;
   std::string args_json;
+  std::string id_json = "null";  // the page script's own number for the call, echoed in the answer
 };
 
 enum class refusal {
@@ -19,7 +20,11 @@ enum class refusal {
 
 std::string_view to_string(refusal r);
 
-// Reads {"key": …, "command": …, "args": …}; the key must equal this run's key exactly.
+// Reads {"key": …, "command": …, "args": …, "id": …}; the key must equal this run's key
+// exactly.
 std::variant<page_call, refusal> parse_page_call(std::string_view message, std::string_view run_key);
+
+// The host's page script with this run's key in place of its placeholder.
+std::string with_run_key(std::string_view script, std::string_view run_key);
 
 }  // namespace orbilo::bridge

@@ -15,6 +15,16 @@ TEST(ParsePageCall, ReadsTheCommandAndItsArguments) {
 
   const auto no_args = parse_page_call(R"({"key":"3f9c1a7e","command":"quil_credential"})", key);
   EXPECT_EQ(std::get<page_call>(no_args).args_json, "{}");
+  EXPECT_EQ(std::get<page_call>(no_args).id_json, "null");
+
+  const auto with_id = parse_page_call(R"({"key":"3f9c1a7e","id":7,"command":"quil_credential"})", key);
+  EXPECT_EQ(std::get<page_call>(with_id).id_json, "7");
+}
+
+TEST(WithRunKey, PutsTheKeyInEveryPlaceholder) {
+  EXPECT_EQ(with_run_key(R"(const a = "__ORBILO_RUN_KEY__", b = "__ORBILO_RUN_KEY__";)", "k1"),
+            R"(const a = "k1", b = "k1";)");
+  EXPECT_EQ(with_run_key("no placeholder", "k1"), "no placeholder");
 }
 
 TEST(ParsePageCall, RefusesMessagesWithoutThisRunsKey) {

@@ -79,14 +79,6 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   return TRUE;
 }
 
-std::string isolated_script_with_key(const std::string& key) {
-  std::string source(isolated_world_script);
-  constexpr std::string_view placeholder = "__ORBILO_RUN_KEY__";
-  for (auto at = source.find(placeholder); at != std::string::npos; at = source.find(placeholder, at + key.size()))
-    source.replace(at, placeholder.size(), key);
-  return source;
-}
-
 }  // namespace
 
 bool install_bridge(WebKitUserContentManager* content, WebKitWebView* view, const command_handler& commands) {
@@ -103,7 +95,7 @@ bool install_bridge(WebKitUserContentManager* content, WebKitWebView* view, cons
   const std::string main_source(main_world_script);
   WebKitUserScript* main = webkit_user_script_new(main_source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-  std::string isolated_source = isolated_script_with_key(state->run_key);
+  std::string isolated_source = bridge::with_run_key(isolated_world_script, state->run_key);
   WebKitUserScript* isolated =
       webkit_user_script_new_for_world(isolated_source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge_world, allow, nullptr);
