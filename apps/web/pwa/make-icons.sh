@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the Orbilo mark (the same shapes as orbilo.svg) with ImageMagick and writes the
-# PNG icons. The PNGs are committed; run this only after changing the logo.
+# PNG icons and the Windows program icon. They are committed; run this only after changing
+# the logo.
 # Debian's ImageMagick has no SVG reader, so the shapes are drawn directly, at twice the
 # size and scaled down for smooth edges.
 set -euo pipefail
@@ -22,3 +23,5 @@ for size in 32 180 192; do
 done
 # The maskable icon fills the whole square; the launcher cuts its own shape.
 draw 0 -resize 512x512 -strip PNG32:orbilo-512.png
+# The Windows program icon: one icon group with the six sizes the shell and Explorer use.
+draw 224 -depth 8 -define icon:auto-resize=256,64,48,32,24,16 ../../../src/platform/windows/resources/orbilo.ico

@@ -13,7 +13,7 @@ message_path::message_path(web_view_port& view, std::string_view app_origin, std
                            const command_handler& commands)
     : view_(view), app_origin_(app_origin), run_key_(std::move(run_key)), commands_(commands) {}
 
-void message_path::navigation_starting(std::string_view uri) {
+void message_path::page_shown(std::string_view uri) {
   on_app_origin_ = bridge::is_on_origin(uri, app_origin_);
 }
 

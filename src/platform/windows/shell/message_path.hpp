@@ -34,9 +34,10 @@ class message_path {
  public:
   message_path(web_view_port& view, std::string_view app_origin, std::string run_key, const command_handler& commands);
 
-  // Every top-level navigation the window lets start. Once the window leaves the app
-  // origin, a call still on its way from the document it left is refused.
-  void navigation_starting(std::string_view uri);
+  // The window shows another top-level document (WebView2 reports it as a change of
+  // source; a download leaves the shown page alone). Once the window has left the app
+  // origin, a call still on its way from the page it left is refused.
+  void page_shown(std::string_view uri);
 
   // Checks one message and, when it is a call of the app's own page, runs it and posts the
   // answer {"id", "ok", "value"}. A refused message gets no answer: nothing goes to a

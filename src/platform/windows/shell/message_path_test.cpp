@@ -45,7 +45,7 @@ struct window {
 
   window() {
     view.uri = app_page;
-    path.navigation_starting(app_page);
+    path.page_shown(app_page);
   }
 };
 
@@ -94,19 +94,18 @@ TEST(MessagePath, RefusesEveryCallThatIsNotTheAppPages) {
 
 TEST(MessagePath, RefusesCallsOnceTheWindowHasLeftTheAppOrigin) {
   window w;
-  // The call was sent by the app page, but reaches the host after the window set off for
-  // another page and before that page replaced it.
-  w.path.navigation_starting("https://github.com/login/oauth/authorize");
+  // Calls the app page sent, which reach the host after the window went on to another page.
+  w.path.page_shown("https://github.com/login/oauth/authorize");
   w.path.receive({app_page, true, call_text(key)});
-  // The other page is shown now.
   w.view.uri = "https://github.com/login/oauth/authorize";
   w.path.receive({app_page, true, call_text(key)});
+  // And the other page's own.
   w.path.receive({"https://github.com/login/oauth/authorize", true, call_text(key)});
   EXPECT_TRUE(w.commands.calls.empty());
   EXPECT_TRUE(w.view.posted.empty());
 
   // Back on the app origin, the app page may call again.
-  w.path.navigation_starting(app_page);
+  w.path.page_shown(app_page);
   w.view.uri = app_page;
   w.path.receive({app_page, true, call_text(key)});
   EXPECT_EQ(w.commands.calls.size(), 1u);
@@ -128,7 +127,7 @@ TEST(MessagePath, RefusesEverythingWithoutARunKey) {
   recording_commands commands;
   const command_handler handler = commands.handler();
   message_path path(view, origin, "", handler);
-  path.navigation_starting(app_page);
+  path.page_shown(app_page);
   path.receive({app_page, true, R"({"key":"","id":1,"command":"quil_credential"})"});
   EXPECT_TRUE(commands.calls.empty());
 }
