@@ -26,13 +26,7 @@ app_context build_context(const assets::asset_table& assets) {
       .keyboard_zoom = false,
   });
   ctx.content_policy = std::string(content_policy);
-  // The shell's default sets of its built-in features, nothing more. The client calls none.
-  ctx.permissions.push_back({std::string(main_window_label),
-                             {"core:app:default", "core:event:default", "core:window:default",
-                              "core:webview:default", "core:path:default", "core:image:default",
-                              "core:resources:default", "core:menu:default", "core:tray:default"}});
   ctx.assets = &assets;
-  ctx.commands = {std::string(credential_command_name)};
   return ctx;
 }
 

@@ -36,21 +36,17 @@ struct window_config {
   size inner_size;
   size min_inner_size;
   bool resizable = true;
-  bool keyboard_zoom = false;
+  bool keyboard_zoom = false;  // page zoom with Ctrl and plus, minus or 0
 };
 
-struct permission_grant {
-  std::string window;
-  std::vector<std::string> permissions;
-};
-
+// The shells offer none of the built-in window features a permission list would grant,
+// and the page's one command reaches the shell as the command table it is handed, so the
+// context carries neither a permission list nor a list of command names.
 struct app_context {
   identity id;
   std::vector<window_config> windows;
   std::string content_policy;
-  std::vector<permission_grant> permissions;
   const assets::asset_table* assets = nullptr;
-  std::vector<std::string> commands;
 };
 
 inline constexpr std::string_view main_window_label = "main";

@@ -29,7 +29,7 @@ std::size_t current_stack_size() {
 #endif
 }
 
-TEST(Context, HoldsTheFixedIdentityWindowAndCommand) {
+TEST(Context, HoldsTheFixedIdentityAndWindow) {
   const assets::asset_table table{};
   const app_context ctx = build_context(table);
   EXPECT_EQ(ctx.id.product_name, "Orbilo");
@@ -37,7 +37,6 @@ TEST(Context, HoldsTheFixedIdentityWindowAndCommand) {
   EXPECT_EQ(ctx.id.identifier, "com.corvane.quil");
   EXPECT_EQ(ctx.id.package_name, "orbilo");
   EXPECT_EQ(ctx.assets, &table);
-  EXPECT_EQ(ctx.commands, std::vector<std::string>{"quil_credential"});
   EXPECT_EQ(ctx.content_policy, content_policy);
 
   ASSERT_EQ(ctx.windows.size(), 1u);
@@ -49,10 +48,6 @@ TEST(Context, HoldsTheFixedIdentityWindowAndCommand) {
   EXPECT_EQ(main.min_inner_size, (size{390, 620}));
   EXPECT_TRUE(main.resizable);
   EXPECT_FALSE(main.keyboard_zoom);
-
-  ASSERT_EQ(ctx.permissions.size(), 1u);
-  EXPECT_EQ(ctx.permissions[0].window, "main");
-  EXPECT_EQ(ctx.permissions[0].permissions.size(), 9u);
 }
 
 TEST(Origin, IsFixedPerPlatform) {

@@ -65,6 +65,26 @@ WebKitWebView* create_view(WebKitWebContext* context, WebKitUserContentManager* 
 
 void close_window(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
 
+// Ctrl with plus, minus or 0 changes the page zoom by a tenth or resets it.
+gboolean on_zoom_key(GtkWidget*, GdkEventKey* event, gpointer view) {
+  if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
+  auto* web_view = WEBKIT_WEB_VIEW(view);
+  const double level = webkit_web_view_get_zoom_level(web_view);
+  switch (event->keyval) {
+    case GDK_KEY_plus: case GDK_KEY_equal: case GDK_KEY_KP_Add:
+      webkit_web_view_set_zoom_level(web_view, level + 0.1);
+      return TRUE;
+    case GDK_KEY_minus: case GDK_KEY_KP_Subtract:
+      webkit_web_view_set_zoom_level(web_view, level > 0.35 ? level - 0.1 : level);
+      return TRUE;
+    case GDK_KEY_0: case GDK_KEY_KP_0:
+      webkit_web_view_set_zoom_level(web_view, 1.0);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> run(const app::app_context& app, const command_handler& commands) {
@@ -92,6 +112,8 @@ std::optional<std::string> run(const app::app_context& app, const command_handle
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   g_signal_connect(view, "close", G_CALLBACK(close_window), window);
+  // WebKitGTK has no zoom keys of its own: they exist only when the window asks for them.
+  if (config.keyboard_zoom) g_signal_connect(window, "key-press-event", G_CALLBACK(on_zoom_key), view);
   allow_automation(context, view);
 
   const std::string address = std::string(app::app_origin) + "/" + config.url;
