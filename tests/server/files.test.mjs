@@ -1,7 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { readFileSync, readdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startServer, register } from './harness.mjs';
@@ -100,4 +100,53 @@ test('avatars: seed, photo shown as a data: thumbnail, reset', async () => {
   assert.equal(reset.status, 200);
   assert.equal(reset.body.me.avatar_url, undefined);
   assert.equal(reset.body.me.avatar_seed, 'sunny-fox');
+});
+
+// What is on disk in the server's file store.
+const storedFiles = () => new Set(readdirSync(join(server.data, 'files')));
+
+async function taskWithFile(who, space, project, title) {
+  const saved = await server.call('task', { space, id: 0, version: 0, project, title, description: '', priority: 'Medium', status: 'To Do', assignee: null, start_date: null, due: null, tag: '', creator: 0, checks: [] }, who.access);
+  assert.equal(saved.status, 200, JSON.stringify(saved.body));
+  const before = storedFiles();
+  const up = await server.upload('upload-attachment', { task: String(saved.body.savedTaskId), space: String(space), file: { name: `${title}.txt`, data: title } }, who.access);
+  assert.equal(up.status, 200, JSON.stringify(up.body));
+  const added = [...storedFiles()].filter((name) => !before.has(name));
+  assert.equal(added.length, 1);
+  return added[0];
+}
+
+test('deleting a project or a workspace and leaving one remove the stored files of what went, and only those', async () => {
+  const a = await register(server, { workspace: 'Keep' });
+  const b = await register(server);
+  const doomed = (await server.call('space', { space: a.space, name: 'Doomed' }, a.access)).body.space.id;
+  const code = (await server.call('invite', { space: doomed, role: 'member' }, a.access)).body.code;
+  await server.call('join', { code }, b.access);
+  const project = async (space, projectCode) =>
+    (await server.call('project', { space, color: '#6958da', code: projectCode, name: projectCode }, a.access)).body.projects[0].id;
+  const kept = await project(a.space, 'KEEP');
+  const gone = await project(a.space, 'GONE');
+  const inDoomed = await project(doomed, 'DOOM');
+
+  const keptFile = await taskWithFile(a, a.space, kept, 'kept');
+  const goneFile = await taskWithFile(a, a.space, gone, 'gone');
+  const doomedFile = await taskWithFile(b, doomed, inDoomed, 'doomed');
+  const personalFile = await taskWithFile(b, doomed, null, 'personal');
+
+  // Refusals remove nothing.
+  assert.equal((await server.call('delete-project', { space: a.space, project: gone, code: 'gone' }, a.access)).status, 422);
+  assert.equal((await server.call('delete-space', { space: doomed, current: a.space, name: 'doomed' }, a.access)).status, 422);
+  for (const file of [keptFile, goneFile, doomedFile, personalFile]) assert.ok(storedFiles().has(file));
+
+  assert.equal((await server.call('delete-project', { space: a.space, project: gone, code: 'GONE' }, a.access)).status, 200);
+  assert.ok(!storedFiles().has(goneFile));
+
+  // Leaving takes the member's personal tasks with it; the shared ones stay.
+  assert.equal((await server.call('leave-space', { space: doomed, current: doomed, name: null }, b.access)).status, 200);
+  assert.ok(!storedFiles().has(personalFile));
+  assert.ok(storedFiles().has(doomedFile));
+
+  assert.equal((await server.call('delete-space', { space: doomed, current: a.space, name: 'Doomed' }, a.access)).status, 200);
+  assert.ok(!storedFiles().has(doomedFile));
+  assert.ok(storedFiles().has(keptFile));
 });

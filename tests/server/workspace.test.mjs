@@ -186,6 +186,11 @@ test('projects: create puts the new one first, codes are unique, only owners del
     const r = await server.call('project', { space: owner.space, color: '#6958da', ...body }, owner.access);
     assert.equal(r.status, 422, JSON.stringify(body));
   }
+  const taken = await server.call('project', { space: owner.space, color: '#6958da', code: 'WEB', name: 'Again' }, owner.access);
+  assert.match(taken.body.message, /already uses the code WEB/);
+  // Codes are unique per workspace, not across them.
+  const elsewhere = await register(server);
+  assert.equal((await server.call('project', { space: elsewhere.space, color: '#6958da', code: 'WEB', name: 'Web' }, elsewhere.access)).status, 200);
   const app = second.body.projects[0];
   assert.equal((await server.call('delete-project', { space: owner.space, project: app.id, code: 'app' }, owner.access)).status, 422);
   const gone = await server.call('delete-project', { space: owner.space, project: app.id, code: 'APP' }, owner.access);
