@@ -5,6 +5,9 @@ import "./styles/base.css";
 import "./workspace/board/register";
 import "./workspace/editor/register";
 import "./admin/team/register";
+import "./admin/workspaces/register";
+import "./admin/projects/register";
+import "./admin/settings/register";
 
 const root = document.getElementById("root");
 if (root) {

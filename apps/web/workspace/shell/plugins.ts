@@ -2,7 +2,6 @@ import type { ComponentType } from "react";
 import { InboxDialog, PreviewDialog } from "../preview";
 import type { DialogName } from "./dialogs";
 import type { Task, View } from "../../core/records";
-import { AccountPanel } from "./AccountPanel";
 
 export interface ViewProps {
   tasks: readonly Task[];
@@ -18,5 +17,4 @@ export const viewComponents: Partial<Record<View, ComponentType<ViewProps>>> = {
 export const dialogContents: Partial<Record<DialogName, ComponentType>> = {
   Preview: PreviewDialog,
   Activity: InboxDialog,
-  Settings: AccountPanel,
 };

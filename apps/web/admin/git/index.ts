@@ -1,0 +1,2 @@
+export { GitHubHint, ProviderSetupPanel } from "./ProviderSetupPanel";
+export { callbackAddress, setupAddress } from "./setup";
