@@ -43,7 +43,7 @@ describe("signing in", () => {
     await page.getByRole("navigation", { name: "Workspace navigation" }).getByRole("button", { name: "Rosa's Studio" }).waitFor();
 
     await page.getByRole("button", { name: "My account" }).click();
-    await page.getByRole("button", { name: "Sign out" }).click();
+    await page.getByRole("button", { name: "Sign out", exact: true }).click();
     await page.getByRole("heading", { name: "Welcome back" }).waitFor();
     expect(await page.evaluate(() => localStorage.getItem("cq-space"))).toBeNull();
   });

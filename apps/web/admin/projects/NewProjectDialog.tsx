@@ -55,7 +55,12 @@ export function NewProjectDialog() {
         hint={tried && !isValidCode(code) ? CODE_HINT : null}
         value={code}
         onChange={(event) => update({ code: typedCode(event.target.value) })}
-        onInvalid={() => setTried(true)}
+        onInvalid={(event) => {
+          // The hint under the field says why; the browser's own bubble would repeat it.
+          event.preventDefault();
+          event.currentTarget.focus();
+          setTried(true);
+        }}
       />
       <div className="admin-field">
         <span className="admin-label" id={colorLabel}>
