@@ -66,6 +66,14 @@ describe("the New project form", () => {
     expect(screen.queryByText("2 to 8 letters or numbers starting with a letter")).toBeNull();
   });
 
+  it("upper-cases a letter typed inside the code where it was typed", async () => {
+    await openForm();
+    await user().type(nameField(), "Website");
+    await user().type(codeField(), "x", { initialSelectionStart: 1, initialSelectionEnd: 1 });
+    await user().keyboard("y");
+    expect(codeField()).toHaveProperty("value", "WXYEBS");
+  });
+
   it("brings the suggestion back when the typed code is cleared", async () => {
     await openForm();
     await user().type(nameField(), "Website redesign");

@@ -54,7 +54,17 @@ export function NewProjectDialog() {
         spellCheck={false}
         hint={tried && !isValidCode(code) ? CODE_HINT : null}
         value={code}
-        onChange={(event) => update({ code: typedCode(event.target.value) })}
+        onChange={(event) => {
+          // Capitals go into the field at once, with the caret where it was.
+          const input = event.currentTarget;
+          const typed = typedCode(input.value);
+          if (typed !== input.value) {
+            const { selectionStart, selectionEnd } = input;
+            input.value = typed;
+            input.setSelectionRange(selectionStart, selectionEnd);
+          }
+          update({ code: typed });
+        }}
         onInvalid={(event) => {
           // The hint under the field says why; the browser's own bubble would repeat it.
           event.preventDefault();
