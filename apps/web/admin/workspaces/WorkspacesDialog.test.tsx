@@ -58,6 +58,8 @@ describe("the Workspaces dialog", () => {
   it("creates a workspace and joins one with the code as typed", async () => {
     const { save } = renderWorkspace(twoSpaces());
     await openWorkspaces();
+    await user().click(screen.getByRole("button", { name: "Create workspace" }));
+    expect(save).not.toHaveBeenCalled();
     await user().type(screen.getByRole("textbox", { name: "New workspace" }), "Night Shift");
     await user().click(screen.getByRole("button", { name: "Create workspace" }));
     expect(save).toHaveBeenLastCalledWith("space", { name: "Night Shift" });
@@ -66,6 +68,17 @@ describe("the Workspaces dialog", () => {
     await user().type(screen.getByRole("textbox", { name: "Invitation code" }), " abcd-efgh ");
     await user().click(screen.getByRole("button", { name: "Join" }));
     expect(save).toHaveBeenLastCalledWith("join", { code: " abcd-efgh " });
+  });
+
+  it("keeps Create workspace and Join usable while a change is saved, the entries not", async () => {
+    renderWorkspace(twoSpaces(), () => new Promise(() => {}));
+    await openWorkspaces();
+    await user().type(screen.getByRole("textbox", { name: "Invitation code" }), "SLOW");
+    await user().click(screen.getByRole("button", { name: "Join" }));
+    expect(entry("Side Projects")).toHaveProperty("disabled", true);
+    expect(screen.getByRole("button", { name: "Leave workspace Side Projects" })).toHaveProperty("disabled", true);
+    expect(screen.getByRole("button", { name: "Create workspace" })).toHaveProperty("disabled", false);
+    expect(screen.getByRole("button", { name: "Join" })).toHaveProperty("disabled", false);
   });
 
   it("shows the service's refusal in the dialog and keeps it open", async () => {
