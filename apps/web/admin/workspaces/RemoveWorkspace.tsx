@@ -6,15 +6,15 @@ import { canRemoveWorkspace, deleteSpaceRequest, leaveSpaceRequest } from "./rul
 import "./workspaces.css";
 
 /** The workspace picked in "Workspaces", while the user still belongs to it. */
-function usePickedSpace(): Space | undefined {
-  const { data, pickedSpace } = useShell();
-  return data.spaces.find((space) => space.id === pickedSpace);
+function useSpaceToRemove(): Space | undefined {
+  const { data, spaceToRemove } = useShell();
+  return data.spaces.find((space) => space.id === spaceToRemove);
 }
 
 /** The body of the dialog "Delete workspace": the owner types the name to confirm. */
 export function DeleteWorkspaceDialog() {
   const { data, runAction, openDialog, setNotice } = useShell();
-  const space = usePickedSpace();
+  const space = useSpaceToRemove();
   const [typed, setTyped] = useState("");
   if (!space) return <Gone />;
 
@@ -37,7 +37,7 @@ export function DeleteWorkspaceDialog() {
 /** The body of the dialog "Leave workspace". */
 export function LeaveWorkspaceDialog() {
   const { data, runAction, openDialog, setNotice } = useShell();
-  const space = usePickedSpace();
+  const space = useSpaceToRemove();
   if (!space) return <Gone />;
 
   const submit = () =>

@@ -12,7 +12,7 @@ const SPACE_NAME_MAX = 70;
 
 /** The body of the dialog "Workspaces": switch, delete or leave, create, join. */
 export function WorkspacesDialog() {
-  const { data, busy, runAction, openDialog, setPickedSpace } = useShell();
+  const { data, busy, runAction, openDialog, setSpaceToRemove } = useShell();
   const [name, setName] = useState("");
   const [code, setCode] = useState("");
   const removable = canRemoveWorkspace(data.spaces);
@@ -45,7 +45,7 @@ export function WorkspacesDialog() {
                 aria-label={`${removal.label} workspace ${space.name}`}
                 disabled={busy || !removable}
                 onClick={() => {
-                  setPickedSpace(space.id);
+                  setSpaceToRemove(space.id);
                   openDialog(removal.dialog);
                 }}
               >

@@ -12,10 +12,14 @@ export interface DialogMemory {
   /** The member picked with "Remove", for the "Remove member" dialog. */
   memberToRemove: number | null;
   setMemberToRemove(id: number | null): void;
+  /** The workspace picked with "Delete" or "Leave", for the dialog that confirms it. */
+  spaceToRemove: number | null;
+  setSpaceToRemove(id: number | null): void;
 }
 
 export function useDialogMemory(): DialogMemory {
   const [inviteCode, setInviteCode] = useState("");
   const [memberToRemove, setMemberToRemove] = useState<number | null>(null);
-  return { inviteCode, setInviteCode, memberToRemove, setMemberToRemove };
+  const [spaceToRemove, setSpaceToRemove] = useState<number | null>(null);
+  return { inviteCode, setInviteCode, memberToRemove, setMemberToRemove, spaceToRemove, setSpaceToRemove };
 }

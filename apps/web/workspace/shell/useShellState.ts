@@ -75,9 +75,6 @@ export interface ShellApi extends WorkspaceProps, Permissions, DialogMemory {
   /** The repository picked for "Link GitHub"; kept only while that dialog stays open. */
   githubRepo: unknown;
   setGithubRepo(repo: unknown): void;
-  /** The workspace picked for "Delete workspace" or "Leave workspace"; kept until another is picked. */
-  pickedSpace: number | null;
-  setPickedSpace(space: number | null): void;
   searchRef: RefObject<HTMLInputElement | null>;
 }
 
@@ -106,7 +103,6 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
   const [taskSaving, setTaskSaving] = useState(false);
   const [avatarChoice, setAvatarChoice] = useState<string | null>(null);
   const [githubRepo, setGithubRepo] = useState<unknown>(null);
-  const [pickedSpace, setPickedSpace] = useState<number | null>(null);
   const pending = useRef<{ task: number; timer: ReturnType<typeof setTimeout> } | null>(null);
   const searchRef = useRef<HTMLInputElement | null>(null);
 
@@ -272,8 +268,6 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
     setAvatarChoice,
     githubRepo,
     setGithubRepo,
-    pickedSpace,
-    setPickedSpace,
     searchRef,
     ...memory,
   };
