@@ -1,9 +1,8 @@
-import { AxeBuilder } from "@axe-core/playwright";
 import { mkdirSync, readdirSync, readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Browser, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import { callAction, launchBrowser, openApp, registerAccount, signIn, uniqueEmail, type Account, type App } from "./harness";
+import { callAction, launchBrowser, openApp, registerAccount, seriousViolations, signIn, uniqueEmail, type Account, type App } from "./harness";
 
 interface Snapshot {
   space: { id: number; role: string };
@@ -60,13 +59,6 @@ function mailsTo(addresses: string[]): string[] {
   const folder = inject("outbox");
   const mails = readdirSync(folder).filter((name) => name.endsWith(".eml")).map((name) => readFileSync(resolve(folder, name), "utf8"));
   return mails.filter((mail) => addresses.some((address) => mail.includes(`\r\nTo: ${address}\r\n`)));
-}
-
-async function seriousViolations(page: Page): Promise<string[]> {
-  const result = await new AxeBuilder({ page }).include('[role="dialog"]').withTags(["wcag2a", "wcag2aa"]).analyze();
-  return result.violations
-    .filter((violation) => violation.impact === "serious" || violation.impact === "critical")
-    .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`);
 }
 
 /** Pictures of the open dialog at both window widths, each checked by axe; the window ends wide again. */

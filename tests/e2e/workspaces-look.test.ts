@@ -1,11 +1,10 @@
 // A tour of the workspace and project dialogs at a wide and a narrow window:
 // each is checked with axe and photographed into test-results/workspaces/ to be looked at.
-import { AxeBuilder } from "@axe-core/playwright";
 import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { demoAccount, launchBrowser, openApp, signIn, type App } from "./harness";
+import { demoAccount, launchBrowser, openApp, seriousViolations, signIn, type App } from "./harness";
 
 const folder = resolve(import.meta.dirname, "../../test-results/workspaces");
 let browser: Browser;
@@ -104,9 +103,7 @@ describe.each([1360, 560])("the workspace and project dialogs at %i px", (width)
     expect(bounds.x).toBeGreaterThanOrEqual(0);
     expect(bounds.x + bounds.width).toBeLessThanOrEqual(width);
 
-    const { violations } = await new AxeBuilder({ page }).include('[role="dialog"]').withTags(["wcag2a", "wcag2aa"]).analyze();
-    const grave = violations.filter((v) => v.impact === "serious" || v.impact === "critical");
-    expect(grave.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`)).toEqual([]);
+    expect(await seriousViolations(page)).toEqual([]);
 
     await page.keyboard.press("Escape");
     await box.waitFor({ state: "detached" });

@@ -6,6 +6,7 @@ import { uniqueEmail } from "./browser";
 
 export { callAction, currentStep, totp } from "./api";
 export { launchBrowser, openApp, uniqueEmail, type App } from "./browser";
+export { seriousViolations } from "./axe";
 
 export interface Account {
   email: string;
