@@ -78,10 +78,11 @@ export async function startServer({ data = freshDataDir(), args = [], keep = fal
   return server;
 }
 
-export function send(port, ca, { method = 'GET', path = '/', headers = {}, body, url, agent = false, parse = true }) {
+export function send(port, ca, { method = 'GET', path = '/', headers = {}, body, url, agent = false, parse = true, chunked = false }) {
   const target = url ? new URL(url) : null;
-  // Browsers always declare the length of a request body; so do we.
-  if (body !== undefined) headers = { ...headers, 'content-length': Buffer.byteLength(body) };
+  // Browsers always declare the length of a request body; so do we, unless a
+  // test sends it chunked on purpose.
+  if (body !== undefined && !chunked) headers = { ...headers, 'content-length': Buffer.byteLength(body) };
   return new Promise((res, rej) => {
     const req = httpsRequest(
       {
@@ -110,7 +111,10 @@ export function send(port, ca, { method = 'GET', path = '/', headers = {}, body,
       },
     );
     req.on('error', rej);
-    if (body !== undefined) req.write(body);
+    if (body !== undefined && chunked) {
+      // Several chunks, so the server reads more than one.
+      for (let at = 0; at < body.length; at += 256 * 1024) req.write(body.subarray(at, at + 256 * 1024));
+    } else if (body !== undefined) req.write(body);
     req.end();
   });
 }

@@ -56,6 +56,10 @@ class http_session : public std::enable_shared_from_this<http_session> {
   void do_read() {
     parser_.emplace();
     parser_->header_limit(header_limit);
+    // The parser would check its own 1 MiB default against Content-Length
+    // while still reading the head and drop the connection without an
+    // answer; the real limit is set once the head says what the request is.
+    parser_->body_limit(boost::none);
     beast::get_lowest_layer(stream_).expires_after(request_timeout);
     http::async_read_header(stream_, buffer_, *parser_,
                             beast::bind_front_handler(&http_session::on_header, shared_from_this()));
