@@ -70,8 +70,8 @@ json person_changed(action_input& in, const membership& m) {
   return json::object();
 }
 
-const form_part& file_field(action_input& in, const char* name) {
-  for (auto& part : in.files)
+const form_part& file_field(const std::vector<form_part>& files, const char* name) {
+  for (auto& part : files)
     if (part.name == name) return part;
   fail(400, std::string("Attach the file as the form field ") + name + ".");
 }
@@ -224,7 +224,7 @@ const std::map<std::string, handler>& table() {
       {"upload-attachment",
        [](action_input& in) {
          auto m = open_space(in);
-         auto& file = file_field(in, "file");
+         auto& file = file_field(in.files, "file");
          domain::add_attachment(in.c, m, id(in.body, "task"), file.file_name.value_or("attachment"), file.data);
          return changed(in, m);
        }},
@@ -248,7 +248,8 @@ const std::map<std::string, handler>& table() {
       {"upload-avatar",
        [](action_input& in) {
          auto m = open_space(in);
-         domain::set_avatar_photo(in.c, me(in), file_field(in, "avatar").data);
+         if (!in.ready.avatar_thumbnail) fail(500, "Something went wrong on the server. Please try again.");
+         domain::set_avatar_photo(in.c, me(in), *in.ready.avatar_thumbnail);
          return person_changed(in, m);
        }},
       {"reset-avatar",
@@ -270,6 +271,14 @@ const std::map<std::string, handler>& table() {
 
 bool is_known_action(const std::string& name) { return table().count(name) > 0; }
 bool is_upload_action(const std::string& name) { return name == "upload-attachment" || name == "upload-avatar"; }
+bool needs_preparing(const std::string& name) { return name == "upload-avatar"; }
+
+prepared_input prepare_action(const std::string& name, const settings& cfg, const std::vector<form_part>& files) {
+  prepared_input ready;
+  if (name == "upload-avatar") ready.avatar_thumbnail = domain::avatar_thumbnail(cfg, file_field(files, "avatar").data);
+  return ready;
+}
+
 bool is_read_only_action(const std::string& name) {
   return name == "state" || name == "download-attachment" || name == "channel";
 }

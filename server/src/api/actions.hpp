@@ -12,6 +12,12 @@
 
 namespace orbilo::api {
 
+// Slow work an action does before its transaction opens, touching no
+// storage, so that nobody else's writes wait for it (decoding a photo).
+struct prepared_input {
+  std::optional<std::string> avatar_thumbnail;
+};
+
 struct action_input {
   domain::context& c;
   const nlohmann::json& body;            // the JSON body, or a form's text fields
@@ -19,6 +25,7 @@ struct action_input {
   std::optional<auth::principal> who;
   const std::string& peer;
   auth::login_throttle& throttle;
+  const prepared_input& ready;
   // Set by actions that answer a whole snapshot of this workspace; their
   // returned fields are added to it.
   std::optional<domain::membership> snapshot = std::nullopt;
@@ -28,6 +35,10 @@ bool is_known_action(const std::string& name);
 bool is_upload_action(const std::string& name);
 bool is_read_only_action(const std::string& name);
 bool needs_sign_in(const std::string& name);
+
+bool needs_preparing(const std::string& name);
+// Refusals raise api_error; run only for a signed-in sender.
+prepared_input prepare_action(const std::string& name, const settings& cfg, const std::vector<form_part>& files);
 
 // Runs one action inside the caller's transaction; refusals raise api_error.
 nlohmann::json run_action(const std::string& name, action_input& in);

@@ -150,6 +150,26 @@ net::http_response router::run(const std::string& action, const net::http_reques
   std::string bearer;
   if (request.authorization.rfind("Bearer ", 0) == 0) bearer = request.authorization.substr(7);
 
+  prepared_input ready;
+  if (needs_preparing(action)) {
+    // Signed-in senders only: nobody else gets the server to decode pictures.
+    bool signed_in = false;
+    try {
+      auto& db = pool_.local();
+      store::transaction tx(db, false);
+      signed_in = !bearer.empty() && auth::check_access(db, key_, bearer, now_seconds());
+    } catch (const store::db_error& e) {
+      std::cerr << "orbilo-server: " << action << ": " << e.what() << "\n";
+      return error_answer(500, "Something went wrong on the server. Please try again.");
+    }
+    if (!signed_in) return error_answer(401, "Please sign in.");
+    try {
+      ready = prepare_action(action, cfg_, files);
+    } catch (const domain::api_error& e) {
+      return error_answer(e.status, e.message, e.code);
+    }
+  }
+
   bool write = !is_read_only_action(action);
   for (int attempt = 0;; ++attempt) {
     auto& db = pool_.local();
@@ -158,7 +178,7 @@ net::http_response router::run(const std::string& action, const net::http_reques
       store::transaction tx(db, write);
       std::optional<auth::principal> who;
       if (!bearer.empty()) who = auth::check_access(db, key_, bearer, c.now);
-      action_input in{c, body, files, who, request.peer, throttle_};
+      action_input in{c, body, files, who, request.peer, throttle_, ready};
       std::string answer;
       try {
         auto fields = run_action(action, in);

@@ -6,6 +6,7 @@
 #include "auth/crypto.hpp"
 #include "domain/errors.hpp"
 #include "domain/text.hpp"
+#include "media/image_size.hpp"
 #include "media/thumbnail.hpp"
 
 namespace orbilo::domain {
@@ -113,18 +114,27 @@ void set_avatar_seed(context& c, std::int64_t user, const std::string& seed) {
   c.db.run("UPDATE users SET avatar_seed = ? WHERE id = ?", clean, user);
 }
 
-void set_avatar_photo(context& c, std::int64_t user, const std::string& bytes) {
+std::string avatar_thumbnail(const settings& cfg, const std::string& bytes) {
   if (bytes.empty()) fail(422, "Choose a photo to upload.");
-  if (bytes.size() > c.cfg.avatar_max_bytes)
-    fail(413, "Choose a photo that is " + readable_size(c.cfg.avatar_max_bytes) + " or smaller.");
+  if (bytes.size() > cfg.avatar_max_bytes)
+    fail(413, "Choose a photo that is " + readable_size(cfg.avatar_max_bytes) + " or smaller.");
   auto kind = media::sniff_image(bytes);
   if (kind == media::image_kind::unknown) fail(422, "Choose a PNG, JPEG or WebP image.");
+  auto size = media::read_image_size(bytes, kind);
+  if (!size) fail(422, "This image could not be read. Choose another photo.");
+  if (size->pixels() > media::max_pixels)
+    fail(422, "Choose a photo of at most " + std::to_string(media::max_pixels / 1'000'000) + " megapixels.");
   auto thumb = media::thumbnail_data_url(bytes, kind);
   if (!thumb) fail(422, "This image could not be read. Choose another photo.");
-  auto stored = store_file(c, bytes);
+  return *thumb;
+}
+
+// Only the thumbnail is kept: the original, with its EXIF and location, is
+// never stored.
+void set_avatar_photo(context& c, std::int64_t user, const std::string& thumbnail) {
   auto old = c.db.query("SELECT avatar_file FROM users WHERE id = ?", user);
   if (old.step() && !old.is_null(0)) c.doomed_files.push_back(old.text(0));
-  c.db.run("UPDATE users SET avatar_file = ?, avatar_thumb = ? WHERE id = ?", stored, *thumb, user);
+  c.db.run("UPDATE users SET avatar_file = NULL, avatar_thumb = ? WHERE id = ?", thumbnail, user);
 }
 
 void reset_avatar(context& c, std::int64_t user) {

@@ -37,7 +37,11 @@ std::optional<download> open_download(context& c, std::int64_t attachment, std::
                                       const std::string& signature);
 
 void set_avatar_seed(context& c, std::int64_t user, const std::string& seed);
-void set_avatar_photo(context& c, std::int64_t user, const std::string& bytes);
+// Checks a profile photo by its content and returns its thumbnail. Decoding
+// takes up to seconds and needs no storage, so it runs before the write
+// transaction opens.
+std::string avatar_thumbnail(const settings& cfg, const std::string& bytes);
+void set_avatar_photo(context& c, std::int64_t user, const std::string& thumbnail);
 void reset_avatar(context& c, std::int64_t user);
 
 }  // namespace orbilo::domain

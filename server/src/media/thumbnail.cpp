@@ -4,9 +4,11 @@
 #include <webp/decode.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "auth/crypto.hpp"
+#include "media/image_size.hpp"
 
 namespace orbilo::media {
 namespace {
@@ -16,14 +18,20 @@ struct unref {
 };
 using pixbuf = std::unique_ptr<GdkPixbuf, unref>;
 
-// Decoding bombs: refuse pictures whose pixel count would need a huge buffer.
-constexpr long long max_pixels = 40'000'000;
-
-// Huge pictures are scaled while they are decoded, so a small file with
-// enormous dimensions never needs a huge buffer.
+// Large photos are scaled while they are decoded, so they never need a full-size buffer.
 constexpr int decode_side_max = 1024;
 
-void limit_size(GdkPixbufLoader* loader, gint w, gint h, gpointer) {
+// Fed in pieces so that a refusal in size-prepared stops the decoding early.
+constexpr std::size_t loader_chunk = 64 * 1024;
+
+// The header was checked before decoding; this catches a loader that reads
+// other dimensions than the header reader did.
+void limit_size(GdkPixbufLoader* loader, gint w, gint h, gpointer refused) {
+  if (static_cast<long long>(w) * h > max_pixels) {
+    *static_cast<bool*>(refused) = true;
+    gdk_pixbuf_loader_set_size(loader, 1, 1);
+    return;
+  }
   int longest = std::max(w, h);
   if (longest <= decode_side_max) return;
   gdk_pixbuf_loader_set_size(loader, std::max(1, w * decode_side_max / longest),
@@ -37,13 +45,21 @@ pixbuf decode_with_loader(const std::string& bytes, const char* type) {
     g_clear_error(&error);
     return nullptr;
   }
-  g_signal_connect(loader, "size-prepared", G_CALLBACK(limit_size), nullptr);
-  bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error) &&
-            gdk_pixbuf_loader_close(loader, &error);
+  bool refused = false;
+  g_signal_connect(loader, "size-prepared", G_CALLBACK(limit_size), &refused);
+  bool ok = true;
+  for (std::size_t at = 0; ok && !refused && at < bytes.size(); at += loader_chunk) {
+    auto n = std::min(loader_chunk, bytes.size() - at);
+    ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data() + at), n, &error);
+  }
+  g_clear_error(&error);
+  ok = ok && !refused && gdk_pixbuf_loader_close(loader, &error);
   g_clear_error(&error);
   pixbuf out;
   if (ok) {
-    if (GdkPixbuf* p = gdk_pixbuf_loader_get_pixbuf(loader)) out.reset(GDK_PIXBUF(g_object_ref(p)));
+    // Phones store photos sideways and say so in EXIF; the thumbnail drops
+    // that metadata, so the rotation is applied to the pixels instead.
+    if (GdkPixbuf* p = gdk_pixbuf_loader_get_pixbuf(loader)) out.reset(gdk_pixbuf_apply_embedded_orientation(p));
   } else {
     gdk_pixbuf_loader_close(loader, nullptr);
   }
@@ -51,15 +67,31 @@ pixbuf decode_with_loader(const std::string& bytes, const char* type) {
   return out;
 }
 
-void free_webp(guchar* pixels, gpointer) { WebPFree(pixels); }
-
 pixbuf decode_webp(const std::string& bytes) {
-  int w = 0, h = 0;
   auto data = reinterpret_cast<const uint8_t*>(bytes.data());
-  if (!WebPGetInfo(data, bytes.size(), &w, &h) || static_cast<long long>(w) * h > max_pixels) return nullptr;
-  uint8_t* rgba = WebPDecodeRGBA(data, bytes.size(), &w, &h);
-  if (!rgba) return nullptr;
-  return pixbuf(gdk_pixbuf_new_from_data(rgba, GDK_COLORSPACE_RGB, TRUE, 8, w, h, w * 4, free_webp, nullptr));
+  WebPDecoderConfig config;
+  if (!WebPInitDecoderConfig(&config) || WebPGetFeatures(data, bytes.size(), &config.input) != VP8_STATUS_OK)
+    return nullptr;
+  int w = config.input.width, h = config.input.height;
+  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > max_pixels) return nullptr;
+  if (int longest = std::max(w, h); longest > decode_side_max) {
+    config.options.use_scaling = 1;
+    config.options.scaled_width = std::max(1, w * decode_side_max / longest);
+    config.options.scaled_height = std::max(1, h * decode_side_max / longest);
+  }
+  config.output.colorspace = MODE_RGBA;
+  if (WebPDecode(data, bytes.size(), &config) != VP8_STATUS_OK) return nullptr;
+  const auto& out = config.output;
+  pixbuf copy(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, out.width, out.height));
+  if (copy) {
+    int stride = gdk_pixbuf_get_rowstride(copy.get());
+    guchar* pixels = gdk_pixbuf_get_pixels(copy.get());
+    for (int y = 0; y < out.height; ++y)
+      std::memcpy(pixels + static_cast<std::size_t>(y) * stride, out.u.RGBA.rgba + static_cast<std::size_t>(y) * out.u.RGBA.stride,
+                  static_cast<std::size_t>(out.width) * 4);
+  }
+  WebPFreeDecBuffer(&config.output);
+  return copy;
 }
 
 }  // namespace
@@ -73,6 +105,8 @@ image_kind sniff_image(const std::string& bytes) {
 }
 
 std::optional<std::string> thumbnail_data_url(const std::string& bytes, image_kind kind) {
+  auto declared = read_image_size(bytes, kind);
+  if (!declared || declared->pixels() > max_pixels) return std::nullopt;
   pixbuf source;
   if (kind == image_kind::webp) source = decode_webp(bytes);
   else if (kind == image_kind::png) source = decode_with_loader(bytes, "png");
@@ -80,7 +114,7 @@ std::optional<std::string> thumbnail_data_url(const std::string& bytes, image_ki
   if (!source) return std::nullopt;
 
   int w = gdk_pixbuf_get_width(source.get()), h = gdk_pixbuf_get_height(source.get());
-  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > max_pixels) return std::nullopt;
+  if (w <= 0 || h <= 0) return std::nullopt;
   // Centre square crop, then scale, onto white so transparency looks right in a JPEG.
   int side = std::min(w, h);
   pixbuf square(gdk_pixbuf_new_subpixbuf(source.get(), (w - side) / 2, (h - side) / 2, side, side));

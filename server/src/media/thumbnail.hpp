@@ -10,8 +10,14 @@ enum class image_kind { unknown, png, jpeg, webp };
 image_kind sniff_image(const std::string& bytes);
 
 // A small square JPEG of the picture as a data: address, which the client's
-// content policy lets it show; nothing when the picture cannot be decoded.
+// content policy lets it show; nothing when the picture cannot be decoded or
+// has more than max_pixels. Being re-encoded from the pixels, it carries none
+// of the original's metadata (EXIF, location).
 std::optional<std::string> thumbnail_data_url(const std::string& bytes, image_kind kind);
+
+// Decoding bombs: a small file can declare enormous dimensions, so pictures
+// are refused by the pixel count in their header before any decoding.
+constexpr long long max_pixels = 40'000'000;
 
 constexpr int thumbnail_size = 128;  // twice the largest chip, for sharp high-DPI display
 
