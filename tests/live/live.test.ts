@@ -193,18 +193,23 @@ describe("access that ends closes the connection at once", () => {
     }, 4009],
   ];
 
+  async function subscribed(space: number, access: string) {
+    const socket = rawSocket(appUrl(), ca);
+    const socketId = dataOf(await socket.next("pusher:connection_established")).socket_id as string;
+    const channel = `private-quil.${space}`;
+    const signed = await server.call("channel", { channel_name: channel, socket_id: socketId }, access);
+    socket.send({ event: "pusher:subscribe", data: { channel, auth: signed.body.auth } });
+    await socket.next("pusher_internal:subscription_succeeded");
+    return socket;
+  }
+
   it.each(endings)("%s", async (_what, end, code) => {
     const owner = (await register(server)) as { access: string; space: number };
     const member = (await register(server)) as Member & { id: number };
     const invite = await server.call("invite", { space: owner.space, role: "member" }, owner.access);
     expect((await server.call("join", { code: invite.body.code }, member.access)).status).toBe(200);
 
-    const socket = rawSocket(appUrl(), ca);
-    const socketId = dataOf(await socket.next("pusher:connection_established")).socket_id as string;
-    const channel = `private-quil.${owner.space}`;
-    const signed = await server.call("channel", { channel_name: channel, socket_id: socketId }, member.access);
-    socket.send({ event: "pusher:subscribe", data: { channel, auth: signed.body.auth } });
-    await socket.next("pusher_internal:subscription_succeeded");
+    const socket = await subscribed(owner.space, member.access);
 
     expect((await end(owner, member)).status ?? 200).toBe(200);
     expect((await socket.closed).code).toBe(code);
@@ -216,12 +221,7 @@ describe("access that ends closes the connection at once", () => {
     const member = (await register(server)) as Member & { id: number };
     const invite = await server.call("invite", { space: owner.space, role: "member" }, owner.access);
     await server.call("join", { code: invite.body.code }, member.access);
-    const socket = rawSocket(appUrl(), ca);
-    const socketId = dataOf(await socket.next("pusher:connection_established")).socket_id as string;
-    const channel = `private-quil.${owner.space}`;
-    const signed = await server.call("channel", { channel_name: channel, socket_id: socketId }, member.access);
-    socket.send({ event: "pusher:subscribe", data: { channel, auth: signed.body.auth } });
-    await socket.next("pusher_internal:subscription_succeeded");
+    const socket = await subscribed(owner.space, member.access);
 
     // A member may not remove anyone: the transaction rolls back, the socket stays.
     expect((await server.call("remove", { space: owner.space, person: owner.id }, member.access)).status).toBe(403);
