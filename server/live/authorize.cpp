@@ -15,14 +15,17 @@ std::string text(const nlohmann::json& body, const char* key) {
 
 }  // namespace
 
-nlohmann::json authorize_channel(domain::context& c, std::int64_t user, const nlohmann::json& body) {
+nlohmann::json authorize_channel(domain::context& c, const auth::principal& who, const nlohmann::json& body) {
   if (c.cfg.live_key.empty()) domain::fail(422, "Live updates are turned off on this server.");
   auto channel = text(body, "channel_name");
   auto socket_id = text(body, "socket_id");
   if (!valid_socket_id(socket_id)) domain::fail(400, "The field socket_id is not a socket id.");
   auto space = space_of_channel(channel);
   if (!space) domain::fail(403, "There is no such channel.");
-  domain::require_member(c.db, *space, user);
+  // Claimed before membership is checked (under the write lock), so a removal
+  // committed after this request finds the socket and closes it.
+  if (c.live) c.live->claim(socket_id, who.user, who.session, *space);
+  domain::require_member(c.db, *space, who.user);
   return {{"auth", sign_channel(c.cfg.live_key, c.cfg.live_secret, socket_id, channel)}};
 }
 

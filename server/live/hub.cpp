@@ -60,6 +60,62 @@ void hub::publish(std::int64_t space) {
   for (auto& s : targets) s->deliver(message);
 }
 
+void hub::attach(const std::string& socket_id, const std::shared_ptr<subscriber>& who) {
+  std::lock_guard lock(mutex_);
+  sockets_[socket_id] = {who, {}};
+}
+
+void hub::detach(const std::string& socket_id) {
+  std::lock_guard lock(mutex_);
+  sockets_.erase(socket_id);
+}
+
+void hub::claim(const std::string& socket_id, std::int64_t user, std::int64_t session, std::int64_t space) {
+  std::shared_ptr<subscriber> flooded;
+  {
+    std::lock_guard lock(mutex_);
+    // A socket id of no open connection has nothing to close later.
+    auto it = sockets_.find(socket_id);
+    if (it == sockets_.end()) return;
+    auto& claims = it->second.claims;
+    for (auto& c : claims)
+      if (c.user == user && c.session == session && c.space == space) return;
+    if (claims.size() >= max_claims_per_socket) flooded = it->second.ref.lock();
+    else claims.push_back({user, session, space});
+  }
+  if (flooded) flooded->end({rate_limited, "Too many channel requests for one connection."});
+}
+
+template <class Match>
+void hub::end_where(Match match, const refusal& why) {
+  std::vector<std::weak_ptr<subscriber>> found;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, entry] : sockets_)
+      for (auto& c : entry.claims)
+        if (match(c)) {
+          found.push_back(entry.ref);
+          break;
+        }
+  }
+  // Locked outside the mutex: the last reference may end the session here.
+  for (auto& ref : found)
+    if (auto s = ref.lock()) s->end(why);
+}
+
+void hub::drop_member(std::int64_t space, std::int64_t user) {
+  end_where([&](const claim_record& c) { return c.user == user && c.space == space; },
+            {reconnect_now, "Your access to a workspace changed."});
+}
+
+void hub::drop_user(std::int64_t user) {
+  end_where([&](const claim_record& c) { return c.user == user; }, {unauthorized, "Your session has ended."});
+}
+
+void hub::drop_session(std::int64_t session) {
+  end_where([&](const claim_record& c) { return c.session == session; }, {unauthorized, "Your session has ended."});
+}
+
 std::size_t hub::connections() const {
   std::lock_guard lock(mutex_);
   return total_;

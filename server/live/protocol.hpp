@@ -32,6 +32,7 @@ enum close_code : std::uint16_t {
   no_protocol_version = 4008,
   unauthorized = 4009,
   over_capacity = 4100,
+  reconnect_now = 4200,
   rate_limited = 4301,
 };
 

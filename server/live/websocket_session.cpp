@@ -46,7 +46,10 @@ class websocket_session : public std::enable_shared_from_this<websocket_session>
 
   ~websocket_session() override {
     for (auto& channel : state_.channels()) hub_.part(channel, this);
-    if (admitted_) hub_.leave(peer_);
+    if (admitted_) {
+      hub_.detach(state_.socket_id());
+      hub_.leave(peer_);
+    }
   }
 
   void run() {
@@ -62,6 +65,12 @@ class websocket_session : public std::enable_shared_from_this<websocket_session>
   void deliver(std::shared_ptr<const std::string> message) override {
     asio::post(ws_.get_executor(), [self = shared_from_this(), message = std::move(message)] {
       if (!self->closing_) self->enqueue(message);
+    });
+  }
+
+  void end(refusal why) override {
+    asio::post(ws_.get_executor(), [self = shared_from_this(), why = std::move(why)] {
+      if (!self->closing_) self->close_with(why);
     });
   }
 
@@ -89,6 +98,7 @@ class websocket_session : public std::enable_shared_from_this<websocket_session>
       admitted_ = !refused;
     }
     if (refused) return close_with(*refused, error_text(refused->code, refused->message));
+    hub_.attach(state_.socket_id(), shared_from_this());
     enqueue(std::make_shared<const std::string>(state_.handshake()));
     do_read();
   }
@@ -101,6 +111,8 @@ class websocket_session : public std::enable_shared_from_this<websocket_session>
     if (ec) return fail(ec, "read");
     auto text = beast::buffers_to_string(buffer_.data());
     buffer_.consume(buffer_.size());
+    // A connection being closed joins nothing more; reading goes on for the close reply.
+    if (closing_) return do_read();
     auto out = state_.on_message(text, std::chrono::steady_clock::now());
     for (auto& channel : out.joined) hub_.join(channel, shared_from_this());
     for (auto& channel : out.left) hub_.part(channel, this);

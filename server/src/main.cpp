@@ -35,7 +35,8 @@ int start(orbilo::settings cfg) {
   // not configured need not outlive it.
   if (cfg.live_secret.empty()) cfg.live_secret = auth::random_token(32);
   live::hub hub(cfg);
-  api::router router(cfg, pool, key, [&hub](std::int64_t space) { hub.publish(space); });
+  api::router router(cfg, pool, key, [&hub](std::int64_t space) { hub.publish(space); },
+                     cfg.live_key.empty() ? nullptr : &hub);
   return net::serve(cfg.listen, cfg.port, cfg.threads, tls, router, [&](std::uint16_t port) {
     // Runs before any request is served, so the router sees the final value.
     if (cfg.public_url.empty()) cfg.public_url = "https://localhost:" + std::to_string(port);

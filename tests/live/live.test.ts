@@ -174,3 +174,59 @@ describe("the protocol's refusals", () => {
     expect((await socket.closed).code).toBe(1009);
   });
 });
+
+describe("access that ends closes the connection at once", () => {
+  type Member = { access: string; email: string; password: string };
+  type Ending = [string, (owner: { access: string; space: number }, member: Member & { id: number }) => Promise<unknown>, number];
+  const endings: Ending[] = [
+    ["removed from the workspace", (owner, member) => server.call("remove", { space: owner.space, person: member.id }, owner.access), 4200],
+    ["signed out of this device", (_owner, member) => server.call("logout", {}, member.access), 4009],
+    ["signed out of all devices", async (_owner, member) => {
+      const phone = await server.call("login", { email: member.email, password: member.password, device: "Pixel phone" });
+      return server.call("logout", { all: true }, phone.body.access as string);
+    }, 4009],
+    ["revoked from another device", async (_owner, member) => {
+      const phone = await server.call("login", { email: member.email, password: member.password, device: "Pixel phone" });
+      const list = await server.call("devices", {}, phone.body.access as string);
+      const desktop = (list.body.devices as { id: number; name: string }[]).find((d) => d.name === "Orbilo native")!;
+      return server.call("devices", { id: desktop.id }, phone.body.access as string);
+    }, 4009],
+  ];
+
+  async function subscribed(space: number, access: string) {
+    const socket = rawSocket(appUrl(), ca);
+    const socketId = dataOf(await socket.next("pusher:connection_established")).socket_id as string;
+    const channel = `private-quil.${space}`;
+    const signed = await server.call("channel", { channel_name: channel, socket_id: socketId }, access);
+    socket.send({ event: "pusher:subscribe", data: { channel, auth: signed.body.auth } });
+    await socket.next("pusher_internal:subscription_succeeded");
+    return socket;
+  }
+
+  it.each(endings)("%s", async (_what, end, code) => {
+    const owner = (await register(server)) as { access: string; space: number };
+    const member = (await register(server)) as Member & { id: number };
+    const invite = await server.call("invite", { space: owner.space, role: "member" }, owner.access);
+    expect((await server.call("join", { code: invite.body.code }, member.access)).status).toBe(200);
+
+    const socket = await subscribed(owner.space, member.access);
+
+    expect((await end(owner, member)).status ?? 200).toBe(200);
+    expect((await socket.closed).code).toBe(code);
+    expect(socket.events.filter((e) => e.event === "changed")).toEqual([]);
+  });
+
+  it("keeps the connection of a member whose removal was refused", async () => {
+    const owner = (await register(server)) as { access: string; space: number; id: number };
+    const member = (await register(server)) as Member & { id: number };
+    const invite = await server.call("invite", { space: owner.space, role: "member" }, owner.access);
+    await server.call("join", { code: invite.body.code }, member.access);
+    const socket = await subscribed(owner.space, member.access);
+
+    // A member may not remove anyone: the transaction rolls back, the socket stays.
+    expect((await server.call("remove", { space: owner.space, person: owner.id }, member.access)).status).toBe(403);
+    await server.call("project", { space: owner.space, name: "Still here", code: "STAY" }, owner.access);
+    await socket.next("changed");
+    socket.close();
+  });
+});

@@ -151,3 +151,24 @@ test('repeated failed sign-ins are slowed down with 429 and a readable message',
   assert.equal(blocked.status, 429);
   assert.match(blocked.body.message, /Too many sign-in attempts/);
 });
+
+test('security: wrong passwords and codes are throttled per account', async () => {
+  const user = await register(server);
+  const statuses = [];
+  for (let i = 0; i < 6; i++) statuses.push((await server.call('security', { password: 'wrong', step: 'setup' }, user.access)).status);
+  assert.deepEqual(statuses, [422, 422, 422, 422, 422, 429]);
+  const blocked = await server.call('security', { password: user.password, step: 'setup' }, user.access);
+  assert.equal(blocked.status, 429);
+  assert.match(blocked.body.message, /^Too many wrong passwords or codes\. Wait \d+ seconds and try again\.$/);
+
+  // Wrong codes behind the right password count the same way.
+  const other = await register(server);
+  const setup = await server.call('security', { password: other.password, step: 'setup' }, other.access);
+  const codes = [];
+  for (let i = 0; i < 6; i++) {
+    codes.push((await server.call('security', { password: other.password, otp: '000000', proof: setup.body.proof, step: 'confirm' }, other.access)).status);
+  }
+  assert.deepEqual(codes, [422, 422, 422, 422, 422, 429]);
+  // Another account is not slowed down.
+  assert.equal((await server.call('security', { password: 'wrong', step: 'setup' }, (await register(server)).access)).status, 422);
+});

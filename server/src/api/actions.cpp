@@ -92,7 +92,7 @@ const std::map<std::string, handler>& table() {
       {"refresh",
        [](action_input& in) {
          auto t = auth::rotate_session(in.c.db, in.c.key, text(in.body, "refresh"), in.c.now,
-                                       in.c.cfg.access_ttl_seconds);
+                                       in.c.cfg.access_ttl_seconds, &in.c.ended_sessions);
          if (!t) {
            domain::api_error refused(401, "Your session has ended. Please sign in again.");
            refused.keep_changes = true;  // a reused token's session stays revoked
@@ -103,11 +103,16 @@ const std::map<std::string, handler>& table() {
       {"logout",
        [](action_input& in) {
          auto all = in.body.contains("all") && in.body["all"].is_boolean() && in.body["all"].get<bool>();
-         if (all) auth::end_all_sessions(in.c.db, me(in));
-         else auth::end_session(in.c.db, in.who->session);
+         if (all) {
+           auth::end_all_sessions(in.c.db, me(in));
+           in.c.signed_out_users.push_back(me(in));
+         } else {
+           auth::end_session(in.c.db, in.who->session);
+           in.c.ended_sessions.push_back(in.who->session);
+         }
          return json::object();
        }},
-      {"security", [](action_input& in) { return auth::security_step(in.c, me(in), in.body); }},
+      {"security", [](action_input& in) { return auth::security_step(in.c, in.throttle, me(in), in.body); }},
       {"devices",
        [](action_input& in) {
          if (auto device = opt_id(in.body, "id")) domain::revoke_device(in.c, me(in), *device);
@@ -262,7 +267,7 @@ const std::map<std::string, handler>& table() {
       {"link-github", [](action_input& in) -> json { git_unavailable(in); }},
       {"connect", [](action_input& in) -> json { git_unavailable(in); }},
       {"retry", [](action_input& in) -> json { git_unavailable(in); }},
-      {"channel", [](action_input& in) { return live::authorize_channel(in.c, me(in), in.body); }},
+      {"channel", [](action_input& in) { return live::authorize_channel(in.c, *in.who, in.body); }},
   };
   return actions;
 }
@@ -279,9 +284,9 @@ prepared_input prepare_action(const std::string& name, const settings& cfg, cons
   return ready;
 }
 
-bool is_read_only_action(const std::string& name) {
-  return name == "state" || name == "download-attachment" || name == "channel";
-}
+// `channel` takes the write lock although it writes nothing: a removal then
+// commits either before its membership check or after its claim on the socket.
+bool is_read_only_action(const std::string& name) { return name == "state" || name == "download-attachment"; }
 bool needs_sign_in(const std::string& name) { return name != "login" && name != "refresh"; }
 
 json run_action(const std::string& name, action_input& in) {

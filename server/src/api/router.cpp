@@ -75,8 +75,17 @@ bool is_busy(const store::db_error& e) {
 
 }  // namespace
 
-router::router(const settings& cfg, store::pool& pool, const auth::key& key, domain::change_notifier notify)
-    : cfg_(cfg), pool_(pool), key_(key), notify_(std::move(notify)) {}
+router::router(const settings& cfg, store::pool& pool, const auth::key& key, domain::change_notifier notify,
+               domain::live_access* live)
+    : cfg_(cfg), pool_(pool), key_(key), notify_(std::move(notify)), live_(live) {}
+
+// Only after the commit: a rolled-back removal or sign-out leaves every connection open.
+void router::end_live_access(const domain::context& c) {
+  if (!live_) return;
+  for (auto [space, user] : c.lost_memberships) live_->drop_member(space, user);
+  for (auto user : c.signed_out_users) live_->drop_user(user);
+  for (auto session : c.ended_sessions) live_->drop_session(session);
+}
 
 bool router::origin_allowed(const std::string& origin) const {
   for (auto& o : cfg_.origins)
@@ -173,7 +182,7 @@ net::http_response router::run(const std::string& action, const net::http_reques
   bool write = !is_read_only_action(action);
   for (int attempt = 0;; ++attempt) {
     auto& db = pool_.local();
-    domain::context c{db, cfg_, key_, now_seconds(), notify_};
+    domain::context c{db, cfg_, key_, now_seconds(), notify_, live_};
     try {
       store::transaction tx(db, write);
       std::optional<auth::principal> who;
@@ -185,11 +194,15 @@ net::http_response router::run(const std::string& action, const net::http_reques
         answer = in.snapshot ? domain::write_snapshot(c, *in.snapshot, fields)
                              : fields.dump(-1, ' ', false, json::error_handler_t::replace);
       } catch (const domain::api_error& e) {
-        if (e.keep_changes) tx.commit();
+        if (e.keep_changes) {
+          tx.commit();
+          end_live_access(c);
+        }
         throw;
       }
       tx.commit();
       domain::remove_files(cfg_, c.doomed_files);
+      end_live_access(c);
       if (notify_)
         for (auto space : c.changed_spaces) notify_(space);
       net::http_response ok;

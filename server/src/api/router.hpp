@@ -12,7 +12,8 @@ namespace orbilo::api {
 // GET /files/{id} for signed downloads.
 class router : public net::http_handler {
  public:
-  router(const settings& cfg, store::pool& pool, const auth::key& key, domain::change_notifier notify = {});
+  router(const settings& cfg, store::pool& pool, const auth::key& key, domain::change_notifier notify = {},
+         domain::live_access* live = nullptr);
 
   std::uint64_t body_limit(const std::string& method, const std::string& target,
                            const std::string& content_type) const override;
@@ -21,12 +22,14 @@ class router : public net::http_handler {
  private:
   net::http_response run(const std::string& action, const net::http_request& request);
   net::http_response download(const net::http_request& request);
+  void end_live_access(const domain::context& c);
   bool origin_allowed(const std::string& origin) const;
 
   const settings& cfg_;
   store::pool& pool_;
   const auth::key& key_;
   domain::change_notifier notify_;
+  domain::live_access* live_;
   auth::login_throttle throttle_;
 };
 

@@ -58,13 +58,20 @@ second_factor check_second_factor(domain::context& c, std::int64_t user, const s
   return second_factor::wrong;
 }
 
-json security_step(domain::context& c, std::int64_t user, const json& body) {
+json security_step(domain::context& c, login_throttle& throttle, std::int64_t user, const json& body) {
   auto step = field(body, "step");
   auto password = field(body, "password");
   auto row = c.db.query("SELECT password_hash FROM users WHERE id = ?", user);
   if (!row.step()) fail(401, "Please sign in.");
   if (password.empty()) fail(422, "Enter your current password.");
-  if (!verify_password(row.text(0), password)) fail(422, "The current password is not correct.");
+  auto key = "security:" + std::to_string(user);
+  if (auto wait = throttle.wait(key, c.now))
+    fail(429, "Too many wrong passwords or codes. Wait " + wait_phrase(*wait) + " and try again.");
+  auto refuse = [&](const std::string& message) {
+    throttle.failed(key, c.now);
+    fail(422, message);
+  };
+  if (!verify_password(row.text(0), password)) refuse("The current password is not correct.");
   bool enabled = has_two_factor(c, user);
 
   if (step == "setup") {
@@ -84,18 +91,20 @@ json security_step(domain::context& c, std::int64_t user, const json& body) {
     auto secret = from_base64url(proof.value("secret", std::string()));
     if (!secret) fail(422, "Start the set-up again: this set-up key is not valid.");
     auto matched = totp_match(*secret, field(body, "otp"), c.now, 0);
-    if (!matched) fail(422, "The authenticator code is not correct. Enter the current code from your app.");
+    if (!matched) refuse("The authenticator code is not correct. Enter the current code from your app.");
     auto recovery = make_recovery_code();
     c.db.run("UPDATE users SET mfa_secret = ?, mfa_recovery = ?, mfa_last_step = ? WHERE id = ?",
              seal(c.key, *secret), hash_token(domain::normalize_code(recovery)), *matched, user);
+    throttle.succeeded(key);
     return {{"backup", recovery}};
   }
   if (step == "disable") {
     if (!enabled) fail(422, "Two-factor authentication is already off.");
     auto secret = stored_secret(c, user);
     if (!secret || !totp_match(*secret, field(body, "otp"), c.now, last_step(c, user)))
-      fail(422, "The authenticator code is not correct. Enter a fresh code from your app.");
+      refuse("The authenticator code is not correct. Enter a fresh code from your app.");
     c.db.run("UPDATE users SET mfa_secret = NULL, mfa_recovery = NULL, mfa_last_step = 0 WHERE id = ?", user);
+    throttle.succeeded(key);
     return {{"ok", true}};
   }
   fail(400, "Unknown security step.");

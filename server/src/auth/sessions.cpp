@@ -37,7 +37,7 @@ token_pair open_session(store::database& db, const key& k, std::int64_t user, co
 }
 
 std::optional<token_pair> rotate_session(store::database& db, const key& k, const std::string& refresh,
-                                         std::int64_t now, int access_ttl) {
+                                         std::int64_t now, int access_ttl, std::vector<std::int64_t>* ended) {
   auto row = db.query(
       "SELECT r.session, r.retired, s.user FROM refresh_tokens r JOIN sessions s ON s.id = r.session WHERE r.hash = ?",
       hash_token(refresh));
@@ -46,6 +46,7 @@ std::optional<token_pair> rotate_session(store::database& db, const key& k, cons
   auto user = row.int64(2);
   if (row.int64(1)) {
     end_session(db, session);
+    if (ended) ended->push_back(session);
     return std::nullopt;
   }
   db.run("UPDATE refresh_tokens SET retired = 1 WHERE hash = ?", hash_token(refresh));

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "auth/crypto.hpp"
 #include "store/sqlite.hpp"
@@ -23,8 +24,9 @@ struct principal {
 // whole device session ends.
 token_pair open_session(store::database& db, const key& k, std::int64_t user, const std::string& device,
                         std::int64_t now, int access_ttl);
+// A session ended for reuse has its id put in `ended`, when given.
 std::optional<token_pair> rotate_session(store::database& db, const key& k, const std::string& refresh,
-                                         std::int64_t now, int access_ttl);
+                                         std::int64_t now, int access_ttl, std::vector<std::int64_t>* ended = nullptr);
 std::optional<principal> check_access(store::database& db, const key& k, const std::string& access,
                                       std::int64_t now);
 void end_session(store::database& db, std::int64_t session);

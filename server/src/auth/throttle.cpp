@@ -36,4 +36,10 @@ void login_throttle::succeeded(const std::string& key) {
   entries_.erase(key);
 }
 
+std::string wait_phrase(std::int64_t seconds) {
+  if (seconds < 60) return std::to_string(seconds) + " seconds";
+  auto minutes = (seconds + 59) / 60;
+  return std::to_string(minutes) + " minute" + (minutes > 1 ? "s" : "");
+}
+
 }  // namespace orbilo::auth

@@ -31,4 +31,7 @@ class login_throttle {
   std::unordered_map<std::string, entry> entries_;
 };
 
+// "30 seconds", "2 minutes": how long a throttled caller has to wait.
+std::string wait_phrase(std::int64_t seconds);
+
 }  // namespace orbilo::auth

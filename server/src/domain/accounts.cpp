@@ -111,6 +111,7 @@ json list_devices(context& c, std::int64_t user) {
 void revoke_device(context& c, std::int64_t user, std::int64_t device) {
   c.db.run("DELETE FROM sessions WHERE id = ? AND user = ?", device, user);
   if (c.db.changes() == 0) fail(404, "This device is no longer signed in.");
+  c.ended_sessions.push_back(device);
 }
 
 }  // namespace orbilo::domain

@@ -126,6 +126,7 @@ void drop_member(context& c, std::int64_t space, std::int64_t person) {
                     space, person);
   c.db.run("DELETE FROM tasks WHERE space = ? AND project IS NULL AND creator = ?", space, person);
   c.db.run("DELETE FROM memberships WHERE space = ? AND user = ?", space, person);
+  c.lost_memberships.emplace_back(space, person);
 }
 
 void delete_space(context& c, std::int64_t user, std::int64_t space, const std::string& typed_name) {
@@ -136,6 +137,10 @@ void delete_space(context& c, std::int64_t user, std::int64_t space, const std::
   row.step();
   if (trim(typed_name) != row.text(0)) fail(422, "Type the workspace name exactly to confirm.");
   forget_task_files(c, "SELECT a.file FROM attachments a JOIN tasks t ON t.id = a.task WHERE t.space = ?", space);
+  {
+    auto members = c.db.query("SELECT user FROM memberships WHERE space = ?", space);
+    while (members.step()) c.lost_memberships.emplace_back(space, members.int64(0));
+  }
   c.db.run("DELETE FROM spaces WHERE id = ?", space);
 }
 
