@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs whatever the build and the tests need and is not there yet:
-# Debian packages from scripts/packages.txt and the npm packages of package-lock.json.
+# Installs whatever building and running need and is not there yet: the Debian packages
+# of scripts/packages.txt (with --tests also scripts/packages-test.txt) and the npm
+# packages of package-lock.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t wanted < <(grep -v '^\s*#' scripts/packages.txt | sed '/^\s*$/d')
+lists=(scripts/packages.txt)
+[ "${1:-}" = --tests ] && lists+=(scripts/packages-test.txt)
+mapfile -t wanted < <(cat "${lists[@]}" | grep -v '^\s*#' | sed '/^\s*$/d')
 missing=()
 for pkg in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")

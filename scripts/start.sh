@@ -25,13 +25,27 @@ if ! "$server" seed-demo --data "$data" --demo-password "$password" >"$seed_log"
 fi
 rm -f "$seed_log"
 
-"$server" --data "$data" --tls-cert build/dev-tls/cert.pem --tls-key build/dev-tls/key.pem &
+# The client is built for https://localhost:8443, so the server must get that port.
+log="$data/server.log"
+"$server" --data "$data" --tls-cert build/dev-tls/cert.pem --tls-key build/dev-tls/key.pem >"$log" 2>&1 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
+until grep -q 'listening on' "$log"; do
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    if grep -qi 'address already in use' "$log"; then
+      echo "Port 8443 is taken by another program, so Orbilo's local server cannot start." >&2
+      echo "Stop that program (see: ss -ltnp 'sport = :8443') and run again." >&2
+    else
+      cat "$log" >&2
+    fi
+    exit 1
+  fi
+  sleep 0.1
+done
 
 cat <<INFO
 
-  Orbilo's local server runs at https://localhost:8443 with the demo workspace.
+  Orbilo's local server runs at https://localhost:8443 with the demo workspace (log: $log).
   Sign in as maya@example.com (owner) with the password: $password
   Other demo accounts (same password): leo@, priya@, jonas@example.com (members),
   sam@example.com (viewer), gina@example.com (guest).

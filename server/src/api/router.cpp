@@ -6,6 +6,7 @@
 #include "api/actions.hpp"
 #include "api/multipart.hpp"
 #include "auth/sessions.hpp"
+#include "net/compression.hpp"
 #include "domain/errors.hpp"
 #include "domain/files.hpp"
 #include "domain/snapshot.hpp"
@@ -18,6 +19,8 @@ using nlohmann::json;
 // Room for a form's boundaries and text fields around its one file.
 constexpr std::uint64_t form_overhead = 64 * 1024;
 constexpr int preflight_max_age = 600;
+// Below this a compressed answer saves less than the encoding costs.
+constexpr std::size_t min_compressed_size = 1024;
 
 net::http_response json_answer(int status, const json& body) {
   net::http_response r;
@@ -129,10 +132,20 @@ net::http_response router::handle(const net::http_request& request) {
   } else {
     answer = error_answer(404, "Not found.");
   }
-  if (allowed) {
-    answer.headers.emplace_back("Access-Control-Allow-Origin", request.origin);
-    answer.headers.emplace_back("Vary", "Origin");
-  }
+  // Only JSON answers are compressed: a snapshot shrinks several times, and the
+  // stored files are mostly compressed already.
+  bool compressible = answer.file_path.empty() && answer.content_type == "application/json" &&
+                      answer.body.size() >= min_compressed_size;
+  if (compressible && net::accepts_brotli(request.accept_encoding))
+    if (auto packed = net::brotli_compress(answer.body)) {
+      answer.body = std::move(*packed);
+      answer.headers.emplace_back("Content-Encoding", "br");
+    }
+  if (allowed) answer.headers.emplace_back("Access-Control-Allow-Origin", request.origin);
+  if (allowed || compressible)
+    answer.headers.emplace_back("Vary", allowed && compressible ? "Origin, Accept-Encoding"
+                                        : allowed               ? "Origin"
+                                                                : "Accept-Encoding");
   answer.headers.emplace_back("Cache-Control", "no-store");
   answer.headers.emplace_back("X-Content-Type-Options", "nosniff");
   return answer;

@@ -1,12 +1,15 @@
 #include "domain/snapshot.hpp"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "domain/json_writer.hpp"
 #include "domain/spaces.hpp"
 
 namespace orbilo::domain {
 namespace {
+
+constexpr std::int64_t feed_notes_shown = 500;
 
 void avatar(json_writer& w, const std::optional<std::string>& seed, const std::optional<std::string>& thumb) {
   if (seed && !seed->empty()) w.key("avatar_seed").value(*seed);
@@ -126,7 +129,7 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
       list += item.text();
     }
   }
-  std::set<std::int64_t> visible_tasks;
+  std::unordered_set<std::int64_t> visible_tasks;
   {
     w.key("tasks").begin_array();
     auto rows = db.query(
@@ -165,9 +168,13 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
   }
   {
     w.key("feed").begin_array();
+    // Every comment (cards count them, the editor lists them) and the newest activity
+    // notes: a long-lived workspace gathers notes without end, and the inbox is read from the top.
     auto rows = db.query(
-        "SELECT id, task, kind, author, body, created_at FROM feed WHERE space = ? ORDER BY created_at DESC, id DESC",
-        m.space);
+        "SELECT id, task, kind, author, body, created_at FROM feed WHERE space = ?1 AND (kind = 'comment' OR id IN "
+        "(SELECT id FROM feed WHERE space = ?1 AND kind <> 'comment' ORDER BY created_at DESC, id DESC LIMIT ?2)) "
+        "ORDER BY created_at DESC, id DESC",
+        m.space, feed_notes_shown);
     while (rows.step()) {
       if (!visible_tasks.count(rows.int64(1))) continue;
       w.begin_object().key("id").value(rows.int64(0)).key("task").value(rows.int64(1)).key("kind").value(rows.text(2));

@@ -20,6 +20,7 @@ struct http_request {
   std::string authorization;
   std::string content_type;
   std::string access_control_request_method;
+  std::string accept_encoding;
   std::string body;
   std::string peer;
   bool body_too_large = false;

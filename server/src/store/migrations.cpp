@@ -7,7 +7,7 @@ namespace {
 
 // Numbered schema steps. A step is never edited once released; a change of
 // the schema is a new step at the end.
-constexpr std::array<const char*, 1> steps{
+constexpr std::array<const char*, 2> steps{
     R"sql(
 CREATE TABLE users (
   id INTEGER PRIMARY KEY,
@@ -121,6 +121,10 @@ CREATE TABLE invites (
   used_at TEXT
 );
 CREATE INDEX invites_email ON invites(email);
+)sql",
+    // The snapshot reads the feed newest first.
+    R"sql(
+CREATE INDEX feed_space_newest ON feed(space, created_at DESC, id DESC);
 )sql",
 };
 

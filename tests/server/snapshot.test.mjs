@@ -1,0 +1,69 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import { brotliDecompressSync } from 'node:zlib';
+import { startServer, register } from './harness.mjs';
+
+const newTask = (server, who, title) =>
+  server.call('task', { space: who.space, id: 0, version: 0, project: null, title, description: '', priority: 'Low', status: 'To Do', assignee: null, start_date: null, due: null, tag: '', creator: 0, checks: [] }, who.access);
+
+const stateOf = (server, who, headers = {}) =>
+  server.raw({
+    method: 'POST',
+    path: '/device/state',
+    headers: { 'content-type': 'application/json', authorization: `Bearer ${who.access}`, ...headers },
+    body: JSON.stringify({ space: who.space }),
+    parse: false,
+  });
+
+test('the snapshot goes out Brotli-compressed only to clients that take it, with the same content', async () => {
+  const server = await startServer();
+  try {
+    const owner = await register(server, { workspace: 'Packed' });
+    for (let i = 0; i < 20; i++) assert.equal((await newTask(server, owner, `Task ${i}`)).status, 200);
+    const plain = await stateOf(server, owner);
+    assert.equal(plain.headers['content-encoding'], undefined);
+    for (const header of ['gzip, deflate, br', 'br;q=1']) {
+      const packed = await stateOf(server, owner, { 'accept-encoding': header });
+      assert.equal(packed.headers['content-encoding'], 'br', header);
+      assert.match(packed.headers.vary, /Accept-Encoding/);
+      assert.ok(packed.buffer.length * 3 < plain.buffer.length, 'compressed several times');
+      assert.deepEqual(JSON.parse(brotliDecompressSync(packed.buffer)), JSON.parse(plain.buffer));
+    }
+    const refused = await stateOf(server, owner, { 'accept-encoding': 'gzip, br;q=0' });
+    assert.equal(refused.headers['content-encoding'], undefined);
+  } finally {
+    await server.stop();
+  }
+});
+
+test('the snapshot keeps every comment and the newest activity notes, newest first', async () => {
+  const server = await startServer();
+  try {
+    const owner = await register(server, { workspace: 'Busy' });
+    const made = await newTask(server, owner, 'Old task');
+    assert.equal(made.status, 200);
+    const task = made.body.savedTaskId;
+    // Years of notes straight into the database, with one early comment among them.
+    execFileSync('sqlite3', [join(server.data, 'orbilo.db')], {
+      input: `BEGIN;
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200)
+          INSERT INTO feed(space, task, kind, author, body, created_at)
+          SELECT ${owner.space}, ${task}, 'updated', ${owner.id}, 'note ' || i, printf('2020-01-01T00:%02d:%02dZ', i / 60, i % 60) FROM n;
+        INSERT INTO feed(space, task, kind, author, body, created_at)
+          VALUES (${owner.space}, ${task}, 'comment', ${owner.id}, 'the first comment', '2019-01-01T00:00:00Z');
+        COMMIT;`,
+    });
+    const { feed } = JSON.parse((await stateOf(server, owner)).buffer);
+    assert.ok(feed.some((e) => e.body === 'the first comment'));
+    const notes = feed.filter((e) => e.kind !== 'comment');
+    assert.equal(notes.length, 500);
+    assert.ok(notes.some((e) => e.body === 'note 1200'));
+    assert.ok(!notes.some((e) => e.body === 'note 1'));
+    const times = feed.map((e) => e.created_at);
+    assert.deepEqual(times, [...times].sort().reverse());
+  } finally {
+    await server.stop();
+  }
+});
