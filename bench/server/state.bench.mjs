@@ -2,6 +2,7 @@
 // median and 95th-percentile latency and answers per second with 8 clients
 // fetching at once. Prints figures; asserts nothing.
 import { execFileSync } from 'node:child_process';
+import { brotliDecompressSync } from 'node:zlib';
 import { Agent } from 'node:https';
 import { rmSync } from 'node:fs';
 import { join } from 'node:path';
@@ -78,6 +79,13 @@ try {
   console.log(`median latency ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms`);
   console.log(`answers per second ${(latencies.length / seconds).toFixed(1)}`);
   agent.destroy();
+
+  // The same snapshot as the web view takes it: Brotli-compressed on the wire.
+  const packed = await server.raw({ method: 'POST', path: '/device/state', headers: { 'content-type': 'application/json', authorization: `Bearer ${owner.access}`, 'accept-encoding': 'br' }, body: JSON.stringify({ space: owner.space }), parse: false });
+  console.log(`compressed answer ${(packed.buffer.length / 1024).toFixed(0)} KiB (${packed.headers['content-encoding']}), ${(brotliDecompressSync(packed.buffer).length / 1024).toFixed(0)} KiB unpacked`);
+
+  if (process.env.BENCH_SNAPSHOT_BIN)
+    process.stdout.write(execFileSync(process.env.BENCH_SNAPSHOT_BIN, [join(data, 'orbilo.db'), String(owner.space), String(owner.id)], { encoding: 'utf8' }));
 } finally {
   await server.stop();
   rmSync(data, { recursive: true, force: true });
