@@ -11,10 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-std::int64_t now_seconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
 // GitHub's timestamps: 2026-12-18T21:48:10Z.
 std::int64_t parse_time(const std::string& text) {
   std::tm tm{};
@@ -30,19 +26,6 @@ bool has_next(const net::incoming_response& raw) {
 std::string repo_path(const std::string& full_name) {
   auto slash = full_name.find('/');
   return url_encode(full_name.substr(0, slash)) + "/" + url_encode(full_name.substr(slash + 1));
-}
-
-tokens read_tokens(const json& body) {
-  if (!body.is_object() || !body.contains("access_token") || !body["access_token"].is_string()) {
-    auto why = body.is_object() ? body.value("error_description", body.value("error", "")) : "";
-    throw provider_error("GitHub refused the sign-in" + (why.empty() ? std::string(".") : ": " + why), 400, false);
-  }
-  tokens t;
-  t.access = body["access_token"].get<std::string>();
-  t.refresh = body.value("refresh_token", "");
-  if (body.contains("expires_in") && body["expires_in"].is_number_integer())
-    t.expires_at = now_seconds() + body["expires_in"].get<std::int64_t>();
-  return t;
 }
 
 repository read_repository(const json& r) {
@@ -68,17 +51,17 @@ class github : public provider {
   }
 
   tokens exchange_code(const std::string& code, const std::string& redirect) const override {
-    return read_tokens(sign_in({{"client_id", cfg_.github_client_id},
-                                {"client_secret", cfg_.github_client_secret},
-                                {"code", code},
-                                {"redirect_uri", redirect}}));
+    return sign_in({{"client_id", cfg_.github_client_id},
+                    {"client_secret", cfg_.github_client_secret},
+                    {"code", code},
+                    {"redirect_uri", redirect}});
   }
 
   tokens refresh(const tokens& t, const std::string&) const override {
-    return read_tokens(sign_in({{"client_id", cfg_.github_client_id},
-                                {"client_secret", cfg_.github_client_secret},
-                                {"grant_type", "refresh_token"},
-                                {"refresh_token", t.refresh}}));
+    return sign_in({{"client_id", cfg_.github_client_id},
+                    {"client_secret", cfg_.github_client_secret},
+                    {"grant_type", "refresh_token"},
+                    {"refresh_token", t.refresh}});
   }
 
   std::string account_name(const tokens& t) const override {
@@ -163,29 +146,16 @@ class github : public provider {
  private:
   rest_answer api(const std::string& method, const std::string& path, const std::string& auth,
                   const std::string& body = {}) const {
-    net::outgoing_request r;
-    r.method = method;
-    r.url = cfg_.github_api_url + path;
-    r.headers = {{"Accept", "application/vnd.github+json"},
-                 {"X-GitHub-Api-Version", "2022-11-28"},
-                 {"Authorization", auth}};
-    if (!body.empty()) {
-      r.headers.emplace_back("Content-Type", "application/json");
-      r.body = body;
-    }
-    return call(http_, "GitHub", std::move(r));
+    return call_json(http_, "GitHub", method, cfg_.github_api_url + path,
+                     {{"Accept", "application/vnd.github+json"}, {"X-GitHub-Api-Version", "2022-11-28"}, {"Authorization", auth}},
+                     body);
   }
 
-  json sign_in(const std::vector<std::pair<std::string, std::string>>& fields) const {
-    net::outgoing_request r;
-    r.method = "POST";
-    r.url = cfg_.github_url + "/login/oauth/access_token";
-    r.headers = {{"Accept", "application/json"}, {"Content-Type", "application/x-www-form-urlencoded"}};
-    r.body = form_encode(fields);
-    return call(http_, "GitHub", std::move(r)).body;
+  tokens sign_in(const std::vector<std::pair<std::string, std::string>>& fields) const {
+    return request_tokens(http_, "GitHub", cfg_.github_url + "/login/oauth/access_token", fields);
   }
 
-  std::string app_auth() const { return "Bearer " + app_jwt(key_, cfg_.github_app_id, now_seconds()); }
+  std::string app_auth() const { return "Bearer " + app_jwt(key_, cfg_.github_app_id, unix_now()); }
 
   std::int64_t installation_of(const std::string& full_name) const {
     try {
@@ -199,7 +169,7 @@ class github : public provider {
   // Installation tokens live an hour; one is reused until shortly before it ends.
   std::string installation_auth(std::int64_t installation) const {
     std::lock_guard lock(mutex_);
-    auto now = now_seconds();
+    auto now = unix_now();
     auto it = cache_.find(installation);
     if (it == cache_.end() || it->second.expires_at - 120 < now) {
       auto answer = api("POST", "/app/installations/" + std::to_string(installation) + "/access_tokens", app_auth());

@@ -8,21 +8,6 @@ namespace {
 
 using nlohmann::json;
 
-std::int64_t now_seconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-tokens read_tokens(const json& body) {
-  if (!body.is_object() || !body.contains("access_token") || !body["access_token"].is_string())
-    throw provider_error("GitLab refused the sign-in.", 400, false);
-  tokens t;
-  t.access = body["access_token"].get<std::string>();
-  t.refresh = body.value("refresh_token", "");
-  if (body.contains("expires_in") && body["expires_in"].is_number_integer())
-    t.expires_at = now_seconds() + body["expires_in"].get<std::int64_t>();
-  return t;
-}
-
 repository read_project(const json& p) {
   repository out;
   out.id = p.at("id").get<std::int64_t>();
@@ -49,19 +34,19 @@ class gitlab : public provider {
   }
 
   tokens exchange_code(const std::string& code, const std::string& redirect) const override {
-    return read_tokens(sign_in({{"client_id", cfg_.gitlab_client_id},
+    return sign_in({{"client_id", cfg_.gitlab_client_id},
                                 {"client_secret", cfg_.gitlab_client_secret},
                                 {"code", code},
                                 {"grant_type", "authorization_code"},
-                                {"redirect_uri", redirect}}));
+                                {"redirect_uri", redirect}});
   }
 
   tokens refresh(const tokens& t, const std::string& redirect) const override {
-    return read_tokens(sign_in({{"client_id", cfg_.gitlab_client_id},
+    return sign_in({{"client_id", cfg_.gitlab_client_id},
                                 {"client_secret", cfg_.gitlab_client_secret},
                                 {"refresh_token", t.refresh},
                                 {"grant_type", "refresh_token"},
-                                {"redirect_uri", redirect}}));
+                                {"redirect_uri", redirect}});
   }
 
   std::string account_name(const tokens& t) const override {
@@ -125,24 +110,12 @@ class gitlab : public provider {
 
   rest_answer api(const tokens& t, const std::string& method, const std::string& path,
                   const std::string& body = {}) const {
-    net::outgoing_request r;
-    r.method = method;
-    r.url = cfg_.gitlab_url + "/api/v4" + path;
-    r.headers = {{"Accept", "application/json"}, {"Authorization", "Bearer " + t.access}};
-    if (!body.empty()) {
-      r.headers.emplace_back("Content-Type", "application/json");
-      r.body = body;
-    }
-    return call(http_, "GitLab", std::move(r));
+    return call_json(http_, "GitLab", method, cfg_.gitlab_url + "/api/v4" + path,
+                     {{"Accept", "application/json"}, {"Authorization", "Bearer " + t.access}}, body);
   }
 
-  json sign_in(const std::vector<std::pair<std::string, std::string>>& fields) const {
-    net::outgoing_request r;
-    r.method = "POST";
-    r.url = cfg_.gitlab_url + "/oauth/token";
-    r.headers = {{"Accept", "application/json"}, {"Content-Type", "application/x-www-form-urlencoded"}};
-    r.body = form_encode(fields);
-    return call(http_, "GitLab", std::move(r)).body;
+  tokens sign_in(const std::vector<std::pair<std::string, std::string>>& fields) const {
+    return request_tokens(http_, "GitLab", cfg_.gitlab_url + "/oauth/token", fields);
   }
 
   const settings& cfg_;

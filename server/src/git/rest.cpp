@@ -2,6 +2,8 @@
 
 #include "git/provider.hpp"
 
+#include <chrono>
+
 namespace orbilo::git {
 
 std::string url_encode(const std::string& text) {
@@ -47,6 +49,45 @@ rest_answer call(const net::https_client& http, const std::string& who, net::out
   }
   if (out.body.is_discarded()) throw provider_error(who + " sent an answer that could not be read.", status, true);
   return out;
+}
+
+rest_answer call_json(const net::https_client& http, const std::string& who, const std::string& method,
+                      const std::string& url, std::vector<std::pair<std::string, std::string>> headers,
+                      const std::string& body) {
+  net::outgoing_request r;
+  r.method = method;
+  r.url = url;
+  r.headers = std::move(headers);
+  if (!body.empty()) {
+    r.headers.emplace_back("Content-Type", "application/json");
+    r.body = body;
+  }
+  return call(http, who, std::move(r));
+}
+
+tokens request_tokens(const net::https_client& http, const std::string& who, const std::string& url,
+                      const std::vector<std::pair<std::string, std::string>>& fields) {
+  net::outgoing_request r;
+  r.method = "POST";
+  r.url = url;
+  r.headers = {{"Accept", "application/json"}, {"Content-Type", "application/x-www-form-urlencoded"}};
+  r.body = form_encode(fields);
+  auto body = call(http, who, std::move(r)).body;
+  // GitHub answers a refused code with 200 and an error field.
+  if (!body.is_object() || !body.contains("access_token") || !body["access_token"].is_string()) {
+    std::string why = body.is_object() ? body.value("error_description", body.value("error", "")) : "";
+    throw provider_error(who + " refused the sign-in" + (why.empty() ? std::string(".") : ": " + why), 400, false);
+  }
+  tokens t;
+  t.access = body["access_token"].get<std::string>();
+  t.refresh = body.value("refresh_token", "");
+  if (body.contains("expires_in") && body["expires_in"].is_number_integer())
+    t.expires_at = unix_now() + body["expires_in"].get<std::int64_t>();
+  return t;
+}
+
+std::int64_t unix_now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace orbilo::git

@@ -1,5 +1,7 @@
 #include "git/worker.hpp"
 
+#include "git/rest.hpp"
+
 #include <chrono>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -9,10 +11,6 @@ namespace {
 
 using nlohmann::json;
 using namespace std::chrono_literals;
-
-std::int64_t now_seconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
 
 struct job {
   std::int64_t id = 0;
@@ -213,7 +211,7 @@ void worker::loop() {
 }
 
 bool worker::run_one(store::database& db) {
-  auto now = now_seconds();
+  auto now = unix_now();
   auto j = next_job(db, now);
   if (!j) return false;
   auto t = load_target(db, *j);
@@ -222,7 +220,7 @@ bool worker::run_one(store::database& db) {
   else o = perform(git_, db, *j, *t, now);
   if (o.kind != outcome::done)
     std::cerr << "orbilo-server: git job " << j->id << " (" << j->kind << "): " << o.error << "\n";
-  record(db, cfg_, *j, o, now_seconds());
+  record(db, cfg_, *j, o, unix_now());
   if (notify_) notify_(j->space);
   return true;
 }
