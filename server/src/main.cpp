@@ -5,6 +5,8 @@
 #include "api/router.hpp"
 #include "auth/crypto.hpp"
 #include "domain/seed.hpp"
+#include "git/service.hpp"
+#include "git/worker.hpp"
 #include "live/hub.hpp"
 #include "net/http.hpp"
 #include "settings.hpp"
@@ -35,11 +37,15 @@ int start(orbilo::settings cfg) {
   // not configured need not outlive it.
   if (cfg.live_secret.empty()) cfg.live_secret = auth::random_token(32);
   live::hub hub(cfg);
-  api::router router(cfg, pool, key, [&hub](std::int64_t space) { hub.publish(space); },
-                     cfg.live_key.empty() ? nullptr : &hub);
+  auto publish = [&hub](std::int64_t space) { hub.publish(space); };
+  git::service git(cfg, key);
+  git::worker worker(git, cfg, pool, publish);
+  git.set_waker([&worker] { worker.wake(); });
+  api::router router(cfg, pool, key, publish, cfg.live_key.empty() ? nullptr : &hub, &git);
   return net::serve(cfg.listen, cfg.port, cfg.threads, tls, router, [&](std::uint16_t port) {
     // Runs before any request is served, so the router sees the final value.
     if (cfg.public_url.empty()) cfg.public_url = "https://localhost:" + std::to_string(port);
+    worker.start();  // picks up work left over from the last run
     std::cout << "orbilo-server listening on https://" << cfg.listen << ":" << port << std::endl;
   }, cfg.live_key.empty() ? nullptr : &hub);
 }

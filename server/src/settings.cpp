@@ -24,6 +24,19 @@ bool to_u64(const std::string& text, std::uint64_t& out) {
   return true;
 }
 
+bool https_base(std::string& out, const std::string& v) {
+  out = v;
+  while (!out.empty() && out.back() == '/') out.pop_back();
+  return out.rfind("https://", 0) == 0 && out.size() > 8;
+}
+
+bool small_number(int& out, const std::string& v, std::uint64_t low, std::uint64_t high) {
+  std::uint64_t n;
+  if (!to_u64(v, n) || n < low || n > high) return false;
+  out = static_cast<int>(n);
+  return true;
+}
+
 std::vector<std::string> split_list(const std::string& text) {
   std::vector<std::string> out;
   std::stringstream in(text);
@@ -112,6 +125,33 @@ const std::vector<option>& options() {
          s.live_max_per_peer = static_cast<std::size_t>(n);
          return true;
        }},
+      {"--github-client-id", "GITHUB_CLIENT_ID", "client id of the GitHub App (its OAuth side)",
+       [](settings& s, const std::string& v) { s.github_client_id = v; return true; }},
+      {"--github-client-secret", "GITHUB_CLIENT_SECRET", "client secret of the GitHub App; prefer the environment variable",
+       [](settings& s, const std::string& v) { s.github_client_secret = v; return true; }},
+      {"--github-app-id", "GITHUB_APP_ID", "id of the GitHub App",
+       [](settings& s, const std::string& v) {
+         s.github_app_id = v;
+         return v.find_first_not_of("0123456789") == std::string::npos;
+       }},
+      {"--github-private-key", "GITHUB_PRIVATE_KEY_FILE", "PEM file of the GitHub App's private key",
+       [](settings& s, const std::string& v) { s.github_private_key_file = v; return true; }},
+      {"--github-url", "GITHUB_URL", "GitHub web address, for sign-in (default https://github.com)",
+       [](settings& s, const std::string& v) { return https_base(s.github_url, v); }},
+      {"--github-api-url", "GITHUB_API_URL", "GitHub REST API address (default https://api.github.com)",
+       [](settings& s, const std::string& v) { return https_base(s.github_api_url, v); }},
+      {"--gitlab-client-id", "GITLAB_CLIENT_ID", "application id of the GitLab OAuth application",
+       [](settings& s, const std::string& v) { s.gitlab_client_id = v; return true; }},
+      {"--gitlab-client-secret", "GITLAB_CLIENT_SECRET", "secret of the GitLab OAuth application; prefer the environment variable",
+       [](settings& s, const std::string& v) { s.gitlab_client_secret = v; return true; }},
+      {"--gitlab-url", "GITLAB_URL", "GitLab address; the API is under /api/v4 (default https://gitlab.com)",
+       [](settings& s, const std::string& v) { return https_base(s.gitlab_url, v); }},
+      {"--git-ca-file", "ORBILO_GIT_CA_FILE", "PEM certificates trusted for provider calls besides the system's",
+       [](settings& s, const std::string& v) { s.git_ca_file = v; return true; }},
+      {"--git-timeout", "ORBILO_GIT_TIMEOUT", "seconds a provider gets for each step of a call (default 20)",
+       [](settings& s, const std::string& v) { return small_number(s.git_timeout_seconds, v, 1, 600); }},
+      {"--git-attempts", "ORBILO_GIT_ATTEMPTS", "attempts at a provider change before it is reported failed (default 4)",
+       [](settings& s, const std::string& v) { return small_number(s.git_attempts, v, 1, 20); }},
       {"--multiple-assignees", "ORBILO_MULTIPLE_ASSIGNEES", "true or false: project tasks take several assignees (default true)",
        [](settings& s, const std::string& v) {
          if (v != "true" && v != "false") return false;

@@ -34,6 +34,26 @@ struct settings {
   std::string live_secret;
   std::size_t live_max_connections = 10000;
   std::size_t live_max_per_peer = 50;
+  // Git providers. A provider is offered once its application credentials
+  // are set; the addresses default to the public services.
+  std::string github_client_id;
+  std::string github_client_secret;
+  std::string github_app_id;
+  std::string github_private_key_file;
+  std::string github_url = "https://github.com";
+  std::string github_api_url = "https://api.github.com";
+  std::string gitlab_client_id;
+  std::string gitlab_client_secret;
+  std::string gitlab_url = "https://gitlab.com";
+  std::string git_ca_file;  // extra trusted certificates for provider calls
+  int git_timeout_seconds = 20;
+  int git_attempts = 4;
+
+  bool github_configured() const {
+    return !github_client_id.empty() && !github_client_secret.empty() && !github_app_id.empty() &&
+           !github_private_key_file.empty();
+  }
+  bool gitlab_configured() const { return !gitlab_client_id.empty() && !gitlab_client_secret.empty(); }
 };
 
 struct parse_result {

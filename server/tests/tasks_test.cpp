@@ -52,7 +52,6 @@ TEST(TaskRules, RefusesWhatTheEditorRefuses) {
            row{R"({"checks":[{"done":false}]})", 400},
            row{R"({"assignees":["7"]})", 400},
            row{R"({"id":"3"})", 400},
-           row{R"({"createIssue":true})", 422},
        })
     EXPECT_EQ(refusal(json::parse(patch)), status) << patch;
 }

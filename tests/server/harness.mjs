@@ -20,9 +20,10 @@ export function seedDemo(data) {
   return execFileSync(binary, ['seed-demo', '--data', data, '--demo-password', demoPassword], { encoding: 'utf8' });
 }
 
-export async function startServer({ data = freshDataDir(), args = [], keep = false } = {}) {
+export async function startServer({ data = freshDataDir(), args = [], keep = false, env = {} } = {}) {
   const proc = spawn(binary, ['--data', data, '--port', '0', '--origins', appOrigin, '--threads', '2', ...args], {
     stdio: ['ignore', 'pipe', 'pipe'],
+    env: { ...process.env, ...env },
   });
   let stderr = '';
   proc.stderr.on('data', (d) => (stderr += d));

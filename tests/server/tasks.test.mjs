@@ -131,12 +131,19 @@ test('personal tasks: visible only to the creator, and only the creator makes a 
   assert.equal((await save(demo.leo, { ...task, project: null })).status, 403);
 });
 
-test('the Git options of a task answer a clear 422 until a provider is connected', async () => {
+test('without providers set up, the Git options are refused with a reason', async () => {
   const r = await save(demo.leo, template(web.id, { createIssue: true }));
   assert.equal(r.status, 422);
-  for (const action of ['github-repositories', 'link-github', 'connect', 'retry']) {
-    const g = await server.call(action, { space }, demo.maya);
-    assert.equal(g.status, 422, action);
-    assert.match(g.body.message, /Git/);
+  assert.equal(r.body.message, 'This project has no linked Git repository.');
+  const cases = [
+    ['connect', { provider: 'github' }, 422, /GitHub is not set up/],
+    ['github-repositories', { page: 1 }, 422, /Connect GitHub/],
+    ['link-github', { project: web.id, installation: 1, githubId: 2, page: 1 }, 422, /Connect GitHub/],
+    ['retry', { id: web.id, kind: 'project' }, 409, /nothing to retry/],
+  ];
+  for (const [action, body, status, message] of cases) {
+    const g = await server.call(action, { space, ...body }, demo.maya);
+    assert.equal(g.status, status, action);
+    assert.match(g.body.message, message, action);
   }
 });

@@ -11,6 +11,8 @@
 #include "domain/snapshot.hpp"
 #include "domain/spaces.hpp"
 #include "domain/tasks.hpp"
+#include "git/links.hpp"
+#include "git/service.hpp"
 #include "live/authorize.hpp"
 
 namespace orbilo::api {
@@ -76,8 +78,9 @@ const form_part& file_field(const std::vector<form_part>& files, const char* nam
   fail(400, std::string("Attach the file as the form field ") + name + ".");
 }
 
-[[noreturn]] void git_unavailable(action_input&) {
-  fail(422, "Git providers are not set up on this server yet.");
+bool flag(const json& body, const char* key) {
+  auto it = body.find(key);
+  return it != body.end() && it->is_boolean() && it->get<bool>();
 }
 
 using handler = std::function<json(action_input&)>;
@@ -192,11 +195,9 @@ const std::map<std::string, handler>& table() {
       {"project",
        [](action_input& in) {
          auto m = open_space(in);
-         for (auto* git : {"provider", "repo", "installation", "githubId"})
-           if (in.body.contains(git) && !in.body[git].is_null())
-             fail(422, "Git providers are not set up on this server yet. Create the project without a repository.");
          auto color = in.body.contains("color") ? text(in.body, "color") : "#6958da";
-         domain::create_project(in.c, m, text(in.body, "name"), text(in.body, "code"), color);
+         auto project = domain::create_project(in.c, m, text(in.body, "name"), text(in.body, "code"), color);
+         git::link_new_project(in.c, m, project, in.body);
          return changed(in, m);
        }},
       {"delete-project",
@@ -210,6 +211,7 @@ const std::map<std::string, handler>& table() {
          auto m = open_space(in);
          auto task = domain::parse_task(in.body);
          auto saved = domain::save_task(in.c, m, task, in.body);
+         git::queue_issue_change(in.c, m, saved, flag(in.body, "createIssue"), flag(in.body, "updateIssue"));
          auto answer = changed(in, m);
          answer["savedTaskId"] = saved;
          return answer;
@@ -263,10 +265,32 @@ const std::map<std::string, handler>& table() {
          domain::reset_avatar(in.c, me(in));
          return person_changed(in, m);
        }},
-      {"github-repositories", [](action_input& in) -> json { git_unavailable(in); }},
-      {"link-github", [](action_input& in) -> json { git_unavailable(in); }},
-      {"connect", [](action_input& in) -> json { git_unavailable(in); }},
-      {"retry", [](action_input& in) -> json { git_unavailable(in); }},
+      {"github-repositories",
+       [](action_input& in) {
+         auto request = git::check_listing(in.c, open_space(in), in.body);
+         auto* service = in.c.git;
+         auto& db = in.c.db;
+         auto now = in.c.now;
+         in.after_commit = [service, &db, request, now] { return git::list_github(*service, db, request, now); };
+         return json::object();
+       }},
+      {"link-github",
+       [](action_input& in) {
+         auto m = open_space(in);
+         auto page = opt_id(in.body, "page").value_or(1);
+         git::link_github(in.c, m, id(in.body, "project"), id(in.body, "installation"), id(in.body, "githubId"), page);
+         return changed(in, m);
+       }},
+      {"connect",
+       [](action_input& in) {
+         return git::connect(in.c, open_space(in), in.body);
+       }},
+      {"retry",
+       [](action_input& in) {
+         auto m = open_space(in);
+         git::retry(in.c, m, id(in.body, "id"), text(in.body, "kind"));
+         return changed(in, m);
+       }},
       {"channel", [](action_input& in) { return live::authorize_channel(in.c, *in.who, in.body); }},
   };
   return actions;
@@ -286,7 +310,9 @@ prepared_input prepare_action(const std::string& name, const settings& cfg, cons
 
 // `channel` takes the write lock although it writes nothing: a removal then
 // commits either before its membership check or after its claim on the socket.
-bool is_read_only_action(const std::string& name) { return name == "state" || name == "download-attachment"; }
+bool is_read_only_action(const std::string& name) {
+  return name == "state" || name == "download-attachment" || name == "github-repositories";
+}
 bool needs_sign_in(const std::string& name) { return name != "login" && name != "refresh"; }
 
 json run_action(const std::string& name, action_input& in) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ struct action_input {
   // Set by actions that answer a whole snapshot of this workspace; their
   // returned fields are added to it.
   std::optional<domain::membership> snapshot = std::nullopt;
+  // Set by actions that wait on an outside service: runs after the
+  // transaction has committed, and its result is the answer.
+  std::function<nlohmann::json()> after_commit = nullptr;
 };
 
 bool is_known_action(const std::string& name);

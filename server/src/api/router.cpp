@@ -10,6 +10,8 @@
 #include "domain/errors.hpp"
 #include "domain/files.hpp"
 #include "domain/snapshot.hpp"
+#include "git/oauth_page.hpp"
+#include "git/service.hpp"
 
 namespace orbilo::api {
 namespace {
@@ -79,8 +81,8 @@ bool is_busy(const store::db_error& e) {
 }  // namespace
 
 router::router(const settings& cfg, store::pool& pool, const auth::key& key, domain::change_notifier notify,
-               domain::live_access* live)
-    : cfg_(cfg), pool_(pool), key_(key), notify_(std::move(notify)), live_(live) {}
+               domain::live_access* live, const git::service* git)
+    : cfg_(cfg), pool_(pool), key_(key), notify_(std::move(notify)), live_(live), git_(git) {}
 
 // Only after the commit: a rolled-back removal or sign-out leaves every connection open.
 void router::end_live_access(const domain::context& c) {
@@ -127,6 +129,10 @@ net::http_response router::handle(const net::http_request& request) {
     else answer = run(path.substr(8), request);
   } else if (path.rfind("/files/", 0) == 0 && request.method == "GET") {
     answer = download(request);
+  } else if (path.rfind("/api/oauth/", 0) == 0 && request.method == "GET") {
+    auto rest = path.substr(11);
+    if (rest == "github/callback" || rest == "gitlab/callback") answer = oauth_callback(rest.substr(0, 6), request);
+    else answer = error_answer(404, "Not found.");
   } else if (path == "/health" && request.method == "GET") {
     answer = json_answer(200, {{"ok", true}});
   } else {
@@ -196,6 +202,7 @@ net::http_response router::run(const std::string& action, const net::http_reques
   for (int attempt = 0;; ++attempt) {
     auto& db = pool_.local();
     domain::context c{db, cfg_, key_, now_seconds(), notify_, live_};
+    c.git = git_;
     try {
       store::transaction tx(db, write);
       std::optional<auth::principal> who;
@@ -218,6 +225,8 @@ net::http_response router::run(const std::string& action, const net::http_reques
       end_live_access(c);
       if (notify_)
         for (auto space : c.changed_spaces) notify_(space);
+      if (c.git_work && git_) git_->wake();
+      if (in.after_commit) answer = in.after_commit().dump(-1, ' ', false, json::error_handler_t::replace);
       net::http_response ok;
       ok.body = std::move(answer);
       return ok;
@@ -242,6 +251,45 @@ net::http_response router::run(const std::string& action, const net::http_reques
       return error_answer(500, "Something went wrong on the server. Please try again.");
     }
   }
+}
+
+net::http_response router::oauth_callback(const std::string& provider, const net::http_request& request) {
+  auto query = request.target.find('?') == std::string::npos ? "" : request.target.substr(request.target.find('?') + 1);
+  auto page = [](int status, const std::string& text) {
+    net::http_response r;
+    r.status = status;
+    r.content_type = "text/html; charset=utf-8";
+    r.body = git::oauth_page(text);
+    r.headers = {{"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'"}};
+    return r;
+  };
+  auto name = git::display_name(provider);
+  auto* p = git_ ? git_->find(provider) : nullptr;
+  if (!p) return page(404, name + " is not set up on this server.");
+  auto now = now_seconds();
+  auto state = git_->read_state(git::percent_decode(query_value(query, "state")), provider, now);
+  if (!state) return page(400, "This authorization is not valid or has expired. Start again from Integrations.");
+  auto code = git::percent_decode(query_value(query, "code"));
+  if (code.empty()) return page(400, name + " access was not granted.");
+  auto& db = pool_.local();
+  try {
+    auto tokens = p->exchange_code(code, git_->callback_address(provider));
+    auto account = p->account_name(tokens);
+    store::transaction tx(db, true);
+    auto m = domain::find_membership(db, state->space, state->user);
+    if (!m || !m->is_owner()) return page(403, "Only workspace owners can connect providers.");
+    git_->store_tokens(db, state->space, provider, tokens, account, now);
+    tx.commit();
+  } catch (const git::provider_error& e) {
+    return page(502, e.what());
+  } catch (const net::transport_error&) {
+    return page(504, name + " did not answer. Try again from Integrations.");
+  } catch (const std::exception& e) {
+    std::cerr << "orbilo-server: " << provider << " callback: " << e.what() << "\n";
+    return page(500, "Something went wrong on the server. Try again from Integrations.");
+  }
+  if (notify_) notify_(state->space);
+  return page(200, name + " is connected. You can close this window and return to Orbilo.");
 }
 
 net::http_response router::download(const net::http_request& request) {

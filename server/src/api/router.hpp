@@ -6,6 +6,10 @@
 #include "settings.hpp"
 #include "store/sqlite.hpp"
 
+namespace orbilo::git {
+class service;
+}
+
 namespace orbilo::api {
 
 // Routes: POST /device/{action}, OPTIONS preflights for the allowed origins,
@@ -13,7 +17,7 @@ namespace orbilo::api {
 class router : public net::http_handler {
  public:
   router(const settings& cfg, store::pool& pool, const auth::key& key, domain::change_notifier notify = {},
-         domain::live_access* live = nullptr);
+         domain::live_access* live = nullptr, const git::service* git = nullptr);
 
   std::uint64_t body_limit(const std::string& method, const std::string& target,
                            const std::string& content_type) const override;
@@ -23,6 +27,7 @@ class router : public net::http_handler {
   net::http_response run(const std::string& action, const net::http_request& request);
   net::http_response download(const net::http_request& request);
   void end_live_access(const domain::context& c);
+  net::http_response oauth_callback(const std::string& provider, const net::http_request& request);
   bool origin_allowed(const std::string& origin) const;
 
   const settings& cfg_;
@@ -31,6 +36,7 @@ class router : public net::http_handler {
   domain::change_notifier notify_;
   domain::live_access* live_;
   auth::login_throttle throttle_;
+  const git::service* git_;
 };
 
 }  // namespace orbilo::api

@@ -9,6 +9,10 @@
 #include "settings.hpp"
 #include "store/sqlite.hpp"
 
+namespace orbilo::git {
+class service;
+}
+
 namespace orbilo::domain {
 
 // Called after a change to a workspace is committed; the live channel hangs
@@ -45,6 +49,8 @@ struct context {
   std::vector<std::pair<std::int64_t, std::int64_t>> lost_memberships;  // space, user
   std::vector<std::int64_t> signed_out_users;
   std::vector<std::int64_t> ended_sessions;
+  const git::service* git = nullptr;
+  bool git_work = false;  // this request queued provider work
 };
 
 std::string utc_time(std::int64_t seconds, const char* format);  // strftime in UTC

@@ -20,6 +20,11 @@ void space_record(json_writer& w, std::int64_t id, const std::string& name, cons
   w.begin_object().key("id").value(id).key("name").value(name).key("role").value(role).end_object();
 }
 
+// Written only when set.
+void optional_text(json_writer& w, const char* key, const store::statement& row, int column) {
+  if (!row.is_null(column)) w.key(key).value(row.text(column));
+}
+
 void opt_text(json_writer& w, const char* key, const store::statement& row, int column) {
   w.key(key);
   if (row.is_null(column)) w.null();
@@ -70,13 +75,24 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
   {
     // Newest first, so that a project just created is the one the client opens.
     w.key("projects").begin_array();
-    auto rows = db.query("SELECT id, name, code, color FROM projects WHERE space = ? ORDER BY id DESC", m.space);
+    auto rows = db.query(
+        "SELECT id, name, code, color, provider, repo, sync, sync_error, url FROM projects WHERE space = ? "
+        "ORDER BY id DESC",
+        m.space);
     while (rows.step()) {
       auto id = rows.int64(0);
       if (m.is_guest() && !guest_of.count(id)) continue;
       visible_projects.insert(id);
       w.begin_object().key("id").value(id).key("name").value(rows.text(1)).key("code").value(rows.text(2));
-      w.key("color").value(rows.text(3)).end_object();
+      w.key("color").value(rows.text(3));
+      if (!rows.is_null(4)) {
+        w.key("provider").value(rows.text(4));
+        optional_text(w, "repo", rows, 5);
+        optional_text(w, "sync", rows, 6);
+        optional_text(w, "error", rows, 7);
+        optional_text(w, "url", rows, 8);
+      }
+      w.end_object();
     }
     w.end_array();
   }
@@ -134,7 +150,7 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
     w.key("tasks").begin_array();
     auto rows = db.query(
         "SELECT id, version, project, title, description, description_html, priority, status, start_date, due, tag, "
-        "creator, checks, art FROM tasks WHERE space = ? ORDER BY id",
+        "creator, checks, art, issue, issue_url, sync, sync_error FROM tasks WHERE space = ? ORDER BY id",
         m.space);
     while (rows.step()) {
       auto id = rows.int64(0);
@@ -162,6 +178,10 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
       auto at = attachments.find(id);
       w.key("attachments").raw(at == attachments.end() ? "[]" : "[" + at->second + "]");
       if (!rows.is_null(13)) w.key("art").value(rows.text(13));
+      if (!rows.is_null(14)) w.key("issue").value(rows.int64(14));
+      optional_text(w, "url", rows, 15);
+      optional_text(w, "sync", rows, 16);
+      optional_text(w, "error", rows, 17);
       w.end_object();
     }
     w.end_array();
@@ -187,8 +207,22 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
   w.key("attachmentMaxBytes").value(static_cast<std::uint64_t>(c.cfg.attachment_max_bytes));
   w.key("avatarMaxBytes").value(static_cast<std::uint64_t>(c.cfg.avatar_max_bytes));
   w.key("multipleAssignees").value(c.cfg.multiple_assignees);
-  w.key("connected").begin_array().end_array();
-  w.key("configured").begin_array().end_array();
+  w.key("connected").begin_array();
+  {
+    auto rows = db.query("SELECT provider FROM git_connections WHERE space = ? ORDER BY provider", m.space);
+    while (rows.step()) w.value(rows.text(0));
+  }
+  w.end_array();
+  w.key("configured").begin_array();
+  if (c.cfg.github_configured()) w.value("github");
+  if (c.cfg.gitlab_configured()) w.value("gitlab");
+  w.end_array();
+  if (!c.cfg.public_url.empty()) {
+    w.key("gitCallbacks").begin_object();
+    for (auto* provider : {"github", "gitlab"})
+      w.key(provider).value(c.cfg.public_url + "/api/oauth/" + provider + "/callback");
+    w.end_object();
+  }
   if (extra.is_object())
     for (auto& [k, v] : extra.items()) w.key(k).raw(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   w.end_object();

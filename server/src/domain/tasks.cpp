@@ -136,9 +136,6 @@ task_input parse_task(const json& body) {
   }
   if (auto it = body.find("art"); it != body.end() && it->is_string() && !it->get<std::string>().empty())
     t.art = it->get<std::string>().substr(0, 40);
-  for (auto* flag : {"createIssue", "updateIssue"})
-    if (auto it = body.find(flag); it != body.end() && it->is_boolean() && it->get<bool>())
-      fail(422, "This project has no linked Git repository.");
   return t;
 }
 

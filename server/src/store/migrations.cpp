@@ -7,7 +7,7 @@ namespace {
 
 // Numbered schema steps. A step is never edited once released; a change of
 // the schema is a new step at the end.
-constexpr std::array<const char*, 2> steps{
+constexpr std::array<const char*, 3> steps{
     R"sql(
 CREATE TABLE users (
   id INTEGER PRIMARY KEY,
@@ -125,6 +125,42 @@ CREATE INDEX invites_email ON invites(email);
     // The snapshot reads the feed newest first.
     R"sql(
 CREATE INDEX feed_space_newest ON feed(space, created_at DESC, id DESC);
+)sql",
+    R"sql(
+ALTER TABLE projects ADD COLUMN provider TEXT;
+ALTER TABLE projects ADD COLUMN repo TEXT;
+ALTER TABLE projects ADD COLUMN repo_id INTEGER;
+ALTER TABLE projects ADD COLUMN installation INTEGER;
+ALTER TABLE projects ADD COLUMN sync TEXT;
+ALTER TABLE projects ADD COLUMN sync_error TEXT;
+ALTER TABLE projects ADD COLUMN url TEXT;
+ALTER TABLE tasks ADD COLUMN issue INTEGER;
+ALTER TABLE tasks ADD COLUMN issue_url TEXT;
+ALTER TABLE tasks ADD COLUMN sync TEXT;
+ALTER TABLE tasks ADD COLUMN sync_error TEXT;
+CREATE TABLE git_connections (
+  space INTEGER NOT NULL REFERENCES spaces(id) ON DELETE CASCADE,
+  provider TEXT NOT NULL CHECK (provider IN ('github', 'gitlab')),
+  tokens TEXT NOT NULL,
+  account TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  PRIMARY KEY (space, provider)
+);
+CREATE TABLE git_jobs (
+  id INTEGER PRIMARY KEY,
+  space INTEGER NOT NULL REFERENCES spaces(id) ON DELETE CASCADE,
+  project INTEGER NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+  task INTEGER REFERENCES tasks(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL CHECK (kind IN ('link', 'create-repo', 'create-issue', 'update-issue')),
+  payload TEXT NOT NULL DEFAULT '{}',
+  idempotency TEXT NOT NULL UNIQUE,
+  state TEXT NOT NULL DEFAULT 'queued' CHECK (state IN ('queued', 'done', 'failed')),
+  sent INTEGER NOT NULL DEFAULT 0,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  next_at INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX git_jobs_due ON git_jobs(state, next_at);
 )sql",
 };
 

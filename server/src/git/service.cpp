@@ -1,0 +1,93 @@
+#include "git/service.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "domain/context.hpp"
+
+namespace orbilo::git {
+namespace {
+
+using nlohmann::json;
+constexpr std::int64_t state_lifetime = 15 * 60;
+constexpr std::int64_t renew_margin = 120;
+
+}  // namespace
+
+service::service(const settings& cfg, const auth::key& key)
+    : cfg_(cfg), key_(key), http_(cfg.git_ca_file, std::chrono::seconds(cfg.git_timeout_seconds)) {
+  if (cfg.github_configured()) github_ = make_github(cfg, http_);
+  if (cfg.gitlab_configured()) gitlab_ = make_gitlab(cfg, http_);
+}
+
+const provider* service::find(const std::string& id) const {
+  if (id == "github") return github_.get();
+  if (id == "gitlab") return gitlab_.get();
+  return nullptr;
+}
+
+std::vector<std::string> service::configured() const {
+  std::vector<std::string> out;
+  if (github_) out.push_back("github");
+  if (gitlab_) out.push_back("gitlab");
+  return out;
+}
+
+std::string service::callback_address(const std::string& provider) const {
+  return cfg_.public_url + "/api/oauth/" + provider + "/callback";
+}
+
+std::optional<tokens> service::tokens_for(store::database& db, std::int64_t space, const std::string& provider,
+                                          std::int64_t now) const {
+  std::lock_guard lock(renewing_);
+  std::string sealed, account;
+  {
+    auto row = db.query("SELECT tokens, account FROM git_connections WHERE space = ? AND provider = ?", space, provider);
+    if (!row.step()) return std::nullopt;
+    sealed = row.text(0);
+    account = row.text(1);
+  }
+  auto opened = auth::open_sealed(key_, sealed);
+  if (!opened) return std::nullopt;
+  auto j = json::parse(*opened, nullptr, false);
+  if (!j.is_object()) return std::nullopt;
+  tokens t{j.value("access", ""), j.value("refresh", ""), j.value("expires", std::int64_t{0})};
+  if (t.expires_at != 0 && t.expires_at - renew_margin < now && !t.refresh.empty()) {
+    auto* p = find(provider);
+    if (!p) return std::nullopt;
+    t = p->refresh(t, callback_address(provider));
+    store::transaction tx(db, true);
+    store_tokens(db, space, provider, t, account, now);
+    tx.commit();
+  }
+  return t;
+}
+
+void service::store_tokens(store::database& db, std::int64_t space, const std::string& provider, const tokens& t,
+                           const std::string& account, std::int64_t now) const {
+  json plain{{"access", t.access}, {"refresh", t.refresh}, {"expires", t.expires_at}};
+  db.run("INSERT INTO git_connections(space, provider, tokens, account, created_at) VALUES (?, ?, ?, ?, ?) "
+         "ON CONFLICT(space, provider) DO UPDATE SET tokens = excluded.tokens, account = excluded.account",
+         space, provider, auth::seal(key_, plain.dump()), account, domain::iso_time(now));
+}
+
+std::string service::make_state(std::int64_t space, std::int64_t user, const std::string& provider,
+                                std::int64_t now) const {
+  json value{{"space", space}, {"user", user}, {"provider", provider}, {"expires", now + state_lifetime}};
+  return auth::seal(key_, value.dump());
+}
+
+std::optional<service::state_value> service::read_state(const std::string& state, const std::string& provider,
+                                                         std::int64_t now) const {
+  auto opened = auth::open_sealed(key_, state);
+  if (!opened) return std::nullopt;
+  auto j = json::parse(*opened, nullptr, false);
+  if (!j.is_object() || j.value("provider", "") != provider || j.value("expires", std::int64_t{0}) <= now)
+    return std::nullopt;
+  return state_value{j.value("space", std::int64_t{0}), j.value("user", std::int64_t{0})};
+}
+
+std::string service::marker(const std::string& idempotency) const {
+  return "orbilo-sync:" + auth::hex(auth::hmac_sha256(key_, "git-marker:" + idempotency)).substr(0, 24);
+}
+
+}  // namespace orbilo::git

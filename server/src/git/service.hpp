@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "auth/crypto.hpp"
+#include "git/provider.hpp"
+#include "net/https_client.hpp"
+#include "settings.hpp"
+#include "store/sqlite.hpp"
+
+namespace orbilo::git {
+
+// The providers this server is set up for and the workspaces' connections
+// to them. Tokens are kept sealed with the server key.
+class service {
+ public:
+  service(const settings& cfg, const auth::key& key);
+
+  const provider* find(const std::string& id) const;  // null unless configured
+  std::vector<std::string> configured() const;
+  std::string callback_address(const std::string& provider) const;
+
+  // A usable token of the workspace's connection, renewed (and stored) when
+  // it is about to end; none when the workspace is not connected.
+  std::optional<tokens> tokens_for(store::database& db, std::int64_t space, const std::string& provider,
+                                   std::int64_t now) const;
+  void store_tokens(store::database& db, std::int64_t space, const std::string& provider, const tokens& t,
+                    const std::string& account, std::int64_t now) const;
+
+  // The signed, expiring value that names the workspace an authorization is for.
+  std::string make_state(std::int64_t space, std::int64_t user, const std::string& provider, std::int64_t now) const;
+  struct state_value {
+    std::int64_t space = 0;
+    std::int64_t user = 0;
+  };
+  std::optional<state_value> read_state(const std::string& state, const std::string& provider, std::int64_t now) const;
+
+  // A marker unique to this server and change, put into posted issues so
+  // that a post whose answer was lost can be found again.
+  std::string marker(const std::string& idempotency) const;
+
+  // Lets the background worker know that a request queued provider work.
+  void set_waker(std::function<void()> wake) { wake_ = std::move(wake); }
+  void wake() const {
+    if (wake_) wake_();
+  }
+
+ private:
+  const settings& cfg_;
+  const auth::key& key_;
+  net::https_client http_;
+  std::unique_ptr<provider> github_;
+  std::unique_ptr<provider> gitlab_;
+  std::function<void()> wake_;
+  // A renewal uses up the refresh token, so two at once would lose the connection.
+  mutable std::mutex renewing_;
+};
+
+}  // namespace orbilo::git
