@@ -4,6 +4,7 @@ import { App } from "./App";
 import "./styles/base.css";
 import "./workspace/board/register";
 import "./workspace/calendar/register";
+import "./workspace/timeline/register";
 import "./workspace/editor/register";
 import "./admin/team/register";
 import "./admin/workspaces/register";
