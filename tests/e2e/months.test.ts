@@ -68,7 +68,9 @@ describe("the Calendar", () => {
     expect(await monthTitle(page)).toBe("March 2031");
     await expect.poll(() => cell(page, "2031-03-05").getAttribute("class")).toContain("today");
     await cell(page, "2031-03-05").getByRole("button", { name: "Kickoff call" }).click();
-    await expect.poll(() => page.getByRole("dialog").getByRole("heading", { level: 2 }).first().textContent()).toBe(`LCH-${idOf("Kickoff call")}`);
+    const preview = page.getByRole("dialog", { name: "Task details" });
+    await preview.getByRole("heading", { name: "Kickoff call" }).waitFor();
+    expect(await preview.getByText(`LCH-${idOf("Kickoff call")}`, { exact: true }).count()).toBeGreaterThan(0);
   });
 
   it("opens a new To Do task due on the day whose number is clicked", async () => {
@@ -94,6 +96,43 @@ describe("the Calendar", () => {
   });
 });
 
+describe("the Timeline", () => {
+  const sheet = (page: Page) => page.getByRole("region", { name: "Task timeline" });
+  const bar = (page: Page, title: string, dates: string) =>
+    sheet(page).getByRole("button", { name: `LCH-${idOf(title)} · ${title} · In Progress · ${dates}`, exact: true });
+
+  it("draws the month's bars, opens a task from its bar and follows the search", async () => {
+    const page = await openMonths("Gantt");
+    await bar(page, "Ship the beta", "Mar 3 – Mar 9").waitFor();
+    expect(await page.locator(".timeline-corner").textContent()).toBe("Tasks (5)");
+    expect(await page.locator('.timeline-day[aria-current="date"]').textContent()).toBe("W5");
+    // The shading behind the rows lines up with the head's columns.
+    const shade = (await page.locator(".timeline-shade.is-today").boundingBox())!;
+    const head = (await page.locator(".timeline-day.is-today").boundingBox())!;
+    expect([Math.round(shade.x), Math.round(shade.width)]).toEqual([Math.round(head.x), Math.round(head.width)]);
+    await bar(page, "Kickoff call", "Due Mar 5").click();
+    await page.getByRole("dialog", { name: "Task details" }).getByRole("heading", { name: "Kickoff call" }).waitFor();
+    await page.keyboard.press("Escape");
+    await page.getByRole("dialog").waitFor({ state: "detached" });
+
+    await page.getByRole("searchbox", { name: "Search tasks" }).fill("beta");
+    await expect.poll(() => page.locator(".timeline-corner").textContent()).toBe("Tasks (1)");
+  });
+
+  it("jumps to April with the task's first day in the middle of the free part of the sheet", async () => {
+    const page = await openMonths("Gantt", 560);
+    await sheet(page).getByRole("button", { name: "Show April review on 2031-04-14" }).click();
+    expect(await monthTitle(page)).toBe("April 2031");
+    const target = bar(page, "April review", "Apr 14 – Apr 16");
+    await target.waitFor();
+    const region = (await sheet(page).boundingBox())!;
+    const label = (await page.locator(".timeline-corner").boundingBox())!;
+    const day = (await page.locator('.timeline-day[data-date="14"]').boundingBox())!;
+    const middle = (region.x + label.width + region.x + region.width) / 2;
+    expect(Math.abs(day.x + day.width / 2 - middle)).toBeLessThanOrEqual(2);
+  });
+});
+
 describe.each([1360, 560])("a look at the month views at %i px", (width) => {
   it("shows the Calendar whole and accessible", async () => {
     const page = await openMonths("Calendar", width);
@@ -102,6 +141,16 @@ describe.each([1360, 560])("a look at the month views at %i px", (width) => {
     // The grid keeps its least width and scrolls sideways inside the view, never the page.
     const grid = (await page.locator(".calendar-grid").boundingBox())!;
     expect(grid.width).toBeGreaterThanOrEqual(630);
+    expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(width);
+    expect(await seriousViolations(page, ".view-area")).toEqual([]);
+  });
+
+  it("shows the Timeline whole and accessible", async () => {
+    const page = await openMonths("Gantt", width);
+    await page.getByRole("region", { name: "Task timeline" }).getByRole("button", { name: /Ship the beta/ }).first().waitFor();
+    await page.screenshot({ path: resolve(folder, `timeline-${width}.png`) });
+    const label = (await page.locator(".timeline-corner").boundingBox())!;
+    expect(label.width).toBeCloseTo(width <= 580 ? 142 : Math.min(310, Math.max(200, width * 0.21)), 0);
     expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(width);
     expect(await seriousViolations(page, ".view-area")).toEqual([]);
   });

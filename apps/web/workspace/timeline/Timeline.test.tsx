@@ -38,7 +38,8 @@ describe("the sheet", () => {
     expect(days.map((d) => d.querySelector(".timeline-letter")!.textContent).slice(0, 3)).toEqual(["S", "S", "M"]);
     expect(days.map((d) => d.className).slice(0, 3)).toEqual(["timeline-day weekend", "timeline-day weekend is-today", "timeline-day"]);
     expect(days[1]!.getAttribute("aria-current")).toBe("date");
-    expect(document.querySelectorAll(".timeline-shade.is-today")).toHaveLength(1);
+    const shades = [...document.querySelectorAll<HTMLElement>(".timeline-shade")];
+    expect(shades.filter((s) => s.classList.contains("is-today")).map((s) => s.style.gridColumn)).toEqual(["3"]);
   });
 
   it("has 28 columns in February 2025", () => {

@@ -48,7 +48,7 @@ export function Timeline({ tasks, shownMonth, setShownMonth, keyOf, openTask }: 
         <div className="timeline-sheet" style={sheetStyle}>
           <div className="timeline-shading" aria-hidden>
             {columns.map((column) => (
-              <div key={column.day} className={columnClass("timeline-shade", column)} />
+              <div key={column.day} className={columnClass("timeline-shade", column)} style={{ gridColumn: column.date + 1 }} />
             ))}
           </div>
           <div className="timeline-head">
