@@ -101,16 +101,19 @@ describe("the Calendar in the workspace screen", () => {
     return result;
   };
 
-  it("walks the months, keeps the month across scopes and follows the search", () => {
+  it("keeps the shown month when another scope is chosen", () => {
     openCalendar();
-    expect(within(cell("2025-03-05")).getByRole("button", { name: "Design the landing page" })).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Next month" }));
     expect(title()).toBe("April 2025");
     fireEvent.click(screen.getByRole("button", { name: "All tasks" }));
     expect(title()).toBe("April 2025");
     fireEvent.click(screen.getByRole("button", { name: "Today" }));
     expect(title()).toBe("March 2025");
+  });
 
+  it("shows only the tasks that the search keeps", () => {
+    openCalendar();
+    expect(within(cell("2025-03-05")).getByRole("button", { name: "Design the landing page" })).toBeTruthy();
     fireEvent.change(screen.getByRole("searchbox"), { target: { value: "launch copy" } });
     expect(screen.queryByRole("button", { name: "Design the landing page" })).toBeNull();
     expect(within(cell("2025-03-12")).getByRole("button", { name: "Write launch copy" })).toBeTruthy();
