@@ -3,6 +3,8 @@ import { createRoot } from "react-dom/client";
 import { App } from "./App";
 import "./styles/base.css";
 import "./workspace/board/register";
+import "./workspace/calendar/register";
+import "./workspace/timeline/register";
 import "./workspace/editor/register";
 import "./admin/team/register";
 import "./admin/workspaces/register";

@@ -5,3 +5,8 @@ cd "$(dirname "$0")/../.."
 npm run --silent typecheck
 npm run --silent lint
 npx vitest run --config apps/web/vite.config.ts
+# The date rules once more under zones whose clocks change, on different days.
+for zone in America/New_York Europe/Berlin; do
+  echo "--- date rules in $zone"
+  TZ=$zone npx vitest run --config apps/web/vite.config.ts core/records/days workspace/dates workspace/calendar workspace/timeline
+done

@@ -1,5 +1,5 @@
 import { execFileSync } from "node:child_process";
-import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import { chromium, type Browser, type BrowserContext, type BrowserContextOptions, type Page } from "playwright-core";
 import { inject } from "vitest";
 
 function chromiumPath(): string {
@@ -61,9 +61,15 @@ export interface App {
   page: Page;
 }
 
+export interface AppOptions extends BrowserContextOptions {
+  /** A clock that stands still at this moment (timers still run), from the first script on. */
+  fixedTime?: Date;
+}
+
 /** A fresh window on the client: empty storage, no stored token. */
-export async function openApp(browser: Browser): Promise<App> {
-  const context = await browser.newContext({ viewport: { width: 1360, height: 880 } });
+export async function openApp(browser: Browser, { fixedTime, ...options }: AppOptions = {}): Promise<App> {
+  const context = await browser.newContext({ viewport: { width: 1360, height: 880 }, ...options });
+  if (fixedTime) await context.clock.setFixedTime(fixedTime);
   await context.addInitScript(hostStandIn);
   const page = await context.newPage();
   await page.goto(`${inject("webOrigin")}/index.html`);

@@ -5,7 +5,6 @@ import { Heading } from "./Heading";
 import { viewComponents } from "./plugins";
 import { ShellContext, useShell } from "./ShellContext";
 import { Sidebar } from "./Sidebar";
-import { TaskList } from "./TaskList";
 import { Toast } from "./Toast";
 import { Toolbar } from "./Toolbar";
 import type { WorkspaceProps } from "./types";
@@ -41,10 +40,10 @@ function Shell(props: WorkspaceProps) {
 
 function ViewArea() {
   const { view, visible } = useShell();
-  const View = viewComponents[view] ?? TaskList;
+  const View = viewComponents[view];
   return (
     <section className="view-area" aria-label={`${view} view`}>
-      <View tasks={visible} />
+      {View && <View tasks={visible} />}
     </section>
   );
 }

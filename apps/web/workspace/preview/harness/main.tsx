@@ -5,6 +5,7 @@ import type { Role } from "../../../core/records";
 import { createRoot } from "react-dom/client";
 import { fixtureSnapshot, fixtureTask } from "../../shell/fixture";
 import { WorkspaceScreen } from "../../shell";
+import "../../board/register";
 
 const base = fixtureSnapshot((new URLSearchParams(location.search).get("role") ?? "owner") as Role);
 const landing = fixtureTask(12, {

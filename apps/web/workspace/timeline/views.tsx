@@ -1,0 +1,20 @@
+import { useShell } from "../shell/ShellContext";
+import type { ViewProps } from "../shell/plugins";
+import type { Task } from "../shell/types";
+import { taskKey } from "../tasks/taskKey";
+import { Timeline } from "./Timeline";
+
+/** The Timeline as the shell's view area mounts it: visible tasks in, the shown month from the screen. */
+export function TimelineView({ tasks }: ViewProps) {
+  const shell = useShell();
+  const projects = shell.data.projects;
+  return (
+    <Timeline
+      tasks={tasks}
+      shownMonth={shell.shownMonth}
+      setShownMonth={shell.setShownMonth}
+      keyOf={(task: Task) => taskKey(task, projects)}
+      openTask={shell.openTask}
+    />
+  );
+}
