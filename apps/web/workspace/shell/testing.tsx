@@ -1,7 +1,9 @@
 import { cleanup, render } from "@testing-library/react";
 import { afterEach, vi } from "vitest";
+import { previewDialogs } from "../preview";
 import { fixtureSnapshot } from "./fixture";
 import type { Role } from "../../core/records";
+import type { Screens } from "./screens";
 import type { RunSave, Snapshot, WorkspaceProps } from "./types";
 import { WorkspaceScreen } from "./WorkspaceScreen";
 
@@ -11,8 +13,25 @@ afterEach(() => {
   localStorage.clear();
 });
 
+export interface ScreenOptions {
+  role?: Role;
+  data?: Snapshot;
+  save?: WorkspaceProps["save"] | RunSave;
+  busy?: boolean;
+  offline?: boolean;
+  /** Views of the screen; without one, every view is the plain task list. */
+  views?: Screens["views"];
+  /** Dialogs besides the preview and the inbox, which every test screen has. */
+  dialogs?: Screens["dialogs"];
+}
+
+/** The table a test screen shows: the preview and the inbox, then the test's own entries. */
+export function testScreens(options: Pick<ScreenOptions, "views" | "dialogs"> = {}): Screens {
+  return { views: { ...options.views }, dialogs: { ...previewDialogs, ...options.dialogs } };
+}
+
 /** Renders the screen over a fixture workspace; `rerender` swaps in a newer snapshot. */
-export function renderScreen(options: { role?: Role; data?: Snapshot; save?: WorkspaceProps["save"] | RunSave; busy?: boolean; offline?: boolean } = {}) {
+export function renderScreen(options: ScreenOptions = {}) {
   const save = (options.save ?? vi.fn(async (): Promise<unknown> => ({}))) as WorkspaceProps["save"];
   const props: WorkspaceProps = {
     data: options.data ?? fixtureSnapshot(options.role),
@@ -20,10 +39,11 @@ export function renderScreen(options: { role?: Role; data?: Snapshot; save?: Wor
     busy: options.busy ?? false,
     offline: options.offline ?? false,
   };
-  const result = render(<WorkspaceScreen {...props} />);
+  const screens = testScreens(options);
+  const result = render(<WorkspaceScreen {...props} screens={screens} />);
   return {
     ...result,
     save,
-    rerender: (next: Partial<WorkspaceProps>) => result.rerender(<WorkspaceScreen {...props} {...next} />),
+    rerender: (next: Partial<WorkspaceProps>) => result.rerender(<WorkspaceScreen {...props} {...next} screens={screens} />),
   };
 }

@@ -1,9 +1,9 @@
 import { taskKey } from "../tasks/taskKey";
-import type { ViewProps } from "./plugins";
+import type { ViewProps } from "./screens";
 import { useShell } from "./ShellContext";
 
 /** A plain list of the visible tasks, for views that are not built yet. */
-export function TaskList({ tasks }: ViewProps) {
+export function PlainTaskList({ tasks }: ViewProps) {
   const { data, openTask } = useShell();
   if (tasks.length === 0) return <p className="empty">No matching tasks.</p>;
   return (
