@@ -6,6 +6,7 @@ import { act, cleanup, render } from "@testing-library/react";
 import { expect, it } from "vitest";
 import { fixtureSnapshot, fixtureTask } from "../../apps/web/workspace/shell/fixture";
 import type { Snapshot } from "../../apps/web/workspace/shell/types";
+import { previewDialogs } from "../../apps/web/workspace/preview";
 import { WorkspaceScreen } from "../../apps/web/workspace/shell/WorkspaceScreen";
 import { ALL_TASKS } from "../../apps/web/workspace/tasks/scope";
 import { EMPTY_QUERY, visibleTasks, type TaskQuery } from "../../apps/web/workspace/tasks/visibleTasks";
@@ -65,7 +66,9 @@ it("prints figures for 5,000 tasks", () => {
     lines.push(`visible tasks, ${name}: ${ms.toFixed(2)} ms`);
   }
 
-  const props = { save: async () => ({}), busy: false, offline: false };
+  // The views stay the plain task list, so the figures are of the screen itself.
+  const screens = { views: {}, dialogs: previewDialogs };
+  const props = { save: async () => ({}), busy: false, offline: false, screens };
   const first = time(5, () => {
     render(<WorkspaceScreen data={data} {...props} />);
     cleanup();

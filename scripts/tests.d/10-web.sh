@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The client: types, lint and unit tests.
+# The client: types, lint, import circles and unit tests.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 npm run --silent typecheck
 npm run --silent lint
+npm run --silent circles
 npx vitest run --config apps/web/vite.config.ts
 # The date rules once more under zones whose clocks change, on different days.
 for zone in America/New_York Europe/Berlin; do

@@ -2,13 +2,14 @@ import { act, cleanup, render, screen, within } from "@testing-library/react";
 import { useEffect, useState } from "react";
 import { afterEach, vi } from "vitest";
 import { isSnapshotAnswer, type Snapshot, type Space } from "../core/records";
-import { WorkspaceScreen, dialogContents, type WorkspaceProps } from "../workspace/shell";
+import { WorkspaceScreen, type WorkspaceProps } from "../workspace/shell";
 import { fixtureSnapshot } from "../workspace/shell/fixture";
+import { testScreens } from "../workspace/shell/testing";
 import { projectDialogs } from "./projects";
 import { settingsDialogs } from "./settings";
 import { workspaceDialogs } from "./workspaces";
 
-Object.assign(dialogContents, workspaceDialogs, projectDialogs, settingsDialogs);
+const screens = testScreens({ dialogs: { ...workspaceDialogs, ...projectDialogs, ...settingsDialogs } });
 
 afterEach(() => {
   cleanup();
@@ -67,7 +68,7 @@ function Controller({ first, save, bind }: ControllerProps) {
     }
   };
   // Keyed like the controller does, so another workspace rebuilds the screen.
-  return <WorkspaceScreen key={data.space.id} data={data} save={run as unknown as WorkspaceProps["save"]} busy={busy} offline={false} />;
+  return <WorkspaceScreen key={data.space.id} data={data} save={run as unknown as WorkspaceProps["save"]} busy={busy} offline={false} screens={screens} />;
 }
 
 export const dialog = () => screen.getByRole("dialog");

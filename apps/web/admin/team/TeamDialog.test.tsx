@@ -2,10 +2,12 @@ import { act, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import { fixtureSnapshot } from "../../workspace/shell/fixture";
-import { renderScreen } from "../../workspace/shell/testing";
+import { renderScreen as renderShell, type ScreenOptions } from "../../workspace/shell/testing";
 import { DELIVERY_FAILED } from "./outcome";
 import { INVALID_LIST } from "./addresses";
-import "./register";
+import { teamDialogs } from ".";
+
+const renderScreen = (options: ScreenOptions = {}) => renderShell({ ...options, dialogs: teamDialogs });
 
 const dialog = (name = "Team") => screen.getByRole("dialog", { name });
 const addressInput = () => screen.getByRole("textbox", { name: "Email addresses" });

@@ -2,7 +2,7 @@ import { Plus } from "lucide-react";
 import { useMemo, useState, type DragEvent } from "react";
 import type { Status } from "../../core/records";
 import { StatusChip } from "../chips";
-import type { Snapshot, Task } from "../shell/types";
+import type { Snapshot, Task } from "../shell";
 import { CardActionsContext, useStableCardActions, type ViewOperations } from "./actions";
 import { cardProps, useCardSource, type CardFlags, type CardSource } from "./cards";
 import { boardLanes, droppedTask, type Lane as LaneData } from "./lanes";

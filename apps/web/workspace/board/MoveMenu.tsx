@@ -2,7 +2,7 @@ import { ArrowRightLeft } from "lucide-react";
 import { useEffect, useId, useRef, useState, type KeyboardEvent } from "react";
 import { STATUSES } from "../../core/records";
 import { StatusChip } from "../chips";
-import type { Task } from "../shell/types";
+import type { Task } from "../shell";
 import { useCardActions } from "./actions";
 
 /**

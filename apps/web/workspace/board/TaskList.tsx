@@ -1,4 +1,4 @@
-import type { Snapshot, Task } from "../shell/types";
+import type { Snapshot, Task } from "../shell";
 import { CardActionsContext, useStableCardActions, type ViewOperations } from "./actions";
 import { cardProps, useCardSource } from "./cards";
 import { TaskCard } from "./TaskCard";

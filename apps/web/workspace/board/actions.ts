@@ -1,6 +1,6 @@
 import { createContext, useContext, useLayoutEffect, useMemo, useRef, type DragEvent } from "react";
 import type { Status } from "../../core/records";
-import type { Task } from "../shell/types";
+import type { Task } from "../shell";
 
 /** What a card can do; one stable object per view, so memoised cards never re-render for it. */
 export interface CardActions {

@@ -1,7 +1,7 @@
 import { useMemo } from "react";
 import { today as todayOf } from "../../core/records";
 import { taskKey } from "../tasks/taskKey";
-import type { Member, Project, Snapshot, Task } from "../shell/types";
+import type { Member, Project, Snapshot, Task } from "../shell";
 import { assigneeGroup, commentCounts } from "./card";
 import type { TaskCardProps } from "./TaskCard";
 

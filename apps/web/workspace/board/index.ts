@@ -1,6 +1,6 @@
 export { Board, type BoardProps } from "./Board";
 export { TaskList, type TaskListProps } from "./TaskList";
 export { TaskCard, type TaskCardProps } from "./TaskCard";
-export { BoardView, ListView } from "./views";
+export { BoardView, ListView, boardViews } from "./views";
 export { moveTask } from "./moveTask";
 export { boardLanes, planMove } from "./lanes";

@@ -1,6 +1,6 @@
 import type { SaveAction } from "../../core/actions";
 import type { Status } from "../../core/records";
-import type { SaveBody, Task } from "../shell/types";
+import type { SaveBody, Task } from "../shell";
 import { planMove } from "./lanes";
 
 export interface MoveDeps {

@@ -2,7 +2,7 @@ import { cleanup, render } from "@testing-library/react";
 import { afterEach, vi } from "vitest";
 import { fixtureSnapshot, fixtureTask } from "../shell/fixture";
 import type { Role, Status } from "../../core/records";
-import type { Snapshot, Task } from "../shell/types";
+import type { Snapshot, Task } from "../shell";
 import { Board } from "./Board";
 import { moveTask } from "./moveTask";
 import { TaskList } from "./TaskList";

@@ -1,10 +1,12 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { fixtureSnapshot, fixtureTask } from "../shell/fixture";
-import { renderScreen } from "../shell/testing";
+import { renderScreen as renderShell, type ScreenOptions } from "../shell/testing";
 import { setView } from "../shell/viewStore";
-import "./register";
+import { boardViews } from "./views";
 import { dragData } from "./testing";
+
+const renderScreen = (options: ScreenOptions = {}) => renderShell({ ...options, views: boardViews });
 
 // The views inside the real workspace screen: the move goes out through the
 // shell's runAction and comes back as a snapshot.

@@ -1,7 +1,5 @@
-import { useShell } from "../shell/ShellContext";
-import type { ViewProps } from "../shell/plugins";
+import { useShell, type Screens, type Task, type ViewProps } from "../shell";
 import type { Status } from "../../core/records";
-import type { Task } from "../shell/types";
 import { Board } from "./Board";
 import { moveTask } from "./moveTask";
 import { TaskList } from "./TaskList";
@@ -29,3 +27,6 @@ export function BoardView({ tasks }: ViewProps) {
 export function ListView({ tasks }: ViewProps) {
   return <TaskList tasks={tasks} {...useViewOperations()} />;
 }
+
+/** The views of this folder, by view name. */
+export const boardViews = { Board: BoardView, List: ListView } satisfies Screens["views"];

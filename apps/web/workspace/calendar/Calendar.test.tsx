@@ -5,7 +5,7 @@ import { renderScreen } from "../shell/testing";
 import { setView } from "../shell/viewStore";
 import type { Task } from "../shell/types";
 import { Calendar } from "./Calendar";
-import "./register";
+import { calendarViews } from "./views";
 
 // Only the clock is fixed: the shell's click timer still runs for real.
 beforeEach(() => {
@@ -96,7 +96,7 @@ describe("the month grid", () => {
 
 describe("the Calendar in the workspace screen", () => {
   const openCalendar = (role?: "viewer") => {
-    const result = renderScreen({ role });
+    const result = renderScreen({ role, views: calendarViews });
     act(() => setView("Calendar"));
     return result;
   };

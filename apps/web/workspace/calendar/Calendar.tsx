@@ -1,7 +1,7 @@
 import { useMemo } from "react";
 import { today as todayOf, type Day, type Status } from "../../core/records";
 import { shortDate } from "../dates";
-import type { Task } from "../shell/types";
+import type { Task } from "../shell";
 import { calendarCells, tasksByDue, WEEKDAYS, type CalendarCell } from "./grid";
 import { monthTitle } from "./month";
 import { MonthBar } from "./MonthBar";

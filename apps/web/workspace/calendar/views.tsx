@@ -1,5 +1,4 @@
-import { useShell } from "../shell/ShellContext";
-import type { ViewProps } from "../shell/plugins";
+import { useShell, type ViewProps } from "../shell";
 import { Calendar } from "./Calendar";
 
 /** The Calendar as the shell's view area mounts it: visible tasks in, the shown month from the screen. */
@@ -16,3 +15,6 @@ export function CalendarView({ tasks }: ViewProps) {
     />
   );
 }
+
+/** The view this folder plugs into the workspace screen. */
+export const calendarViews = { Calendar: CalendarView };

@@ -1,6 +1,6 @@
 import { ExternalLink, RotateCw } from "lucide-react";
 import type { Project, Task } from "../../core/records";
-import { ProviderIcon } from "../shell/brand";
+import { ProviderIcon } from "../shell";
 import { LINK_PENDING_TEXT, RECONNECT_TEXT, updateIssueLabel, type GitOffer } from "./gitBox";
 
 export interface IssueTicks {

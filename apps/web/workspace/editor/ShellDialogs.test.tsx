@@ -1,8 +1,10 @@
 import { fireEvent, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import { renderScreen } from "../shell/testing";
-import "./register";
+import { renderScreen as renderShell, type ScreenOptions } from "../shell/testing";
+import { taskDialogs } from "./ShellDialogs";
+
+const renderScreen = (options: ScreenOptions = {}) => renderShell({ ...options, dialogs: taskDialogs });
 
 vi.setConfig({ testTimeout: 20_000 });
 

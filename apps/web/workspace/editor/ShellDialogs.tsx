@@ -1,7 +1,7 @@
 import type { Dispatch, SetStateAction } from "react";
 import type { Save } from "../../core/actions";
 import type { Snapshot, Task } from "../../core/records";
-import { useShell } from "../shell";
+import { useShell, type Screens } from "../shell";
 import { DeleteTask } from "./DeleteTask";
 import { TaskEditor } from "./TaskEditor";
 import type { RunAction, TaskDialogProps } from "./types";
@@ -37,3 +37,6 @@ export function TaskDialog() {
 export function DeleteTaskDialog() {
   return <DeleteTask {...useTaskDialogProps()} />;
 }
+
+/** The dialog bodies of this folder, by dialog name. */
+export const taskDialogs = { Task: TaskDialog, "Delete task": DeleteTaskDialog } satisfies Screens["dialogs"];

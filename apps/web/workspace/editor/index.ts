@@ -2,6 +2,6 @@
 export { Activity } from "./Activity";
 export { AttachmentList } from "./AttachmentList";
 export { DeleteTask } from "./DeleteTask";
-export { DeleteTaskDialog, TaskDialog } from "./ShellDialogs";
+export { DeleteTaskDialog, TaskDialog, taskDialogs } from "./ShellDialogs";
 export { TaskEditor } from "./TaskEditor";
 export type { RunAction, TaskDialogProps } from "./types";

@@ -1,6 +1,6 @@
 import { ExternalLink } from "lucide-react";
 import { AvatarChip } from "../../admin/avatars";
-import type { Snapshot, Task } from "../shell/types";
+import type { Snapshot, Task } from "../shell";
 import { assigneesOf, webAddress } from "../../core/records";
 import { dueDateLabel, memberById, projectLabel } from "./details";
 import { shortDate } from "../dates";

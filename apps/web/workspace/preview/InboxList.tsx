@@ -1,5 +1,5 @@
 import { AvatarChip } from "../../admin/avatars";
-import type { Snapshot, Task } from "../shell/types";
+import type { Snapshot, Task } from "../shell";
 import { entryTime } from "./details";
 import { inboxEntries } from "./inbox";
 

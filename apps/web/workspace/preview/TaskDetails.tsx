@@ -1,7 +1,7 @@
 import { Circle, CircleCheck } from "lucide-react";
 import { DescriptionView } from "../richtext";
 import type { Attachment } from "../../core/records";
-import type { Snapshot, Task } from "../shell/types";
+import type { Snapshot, Task } from "../shell";
 import { Activity, AttachmentList } from "../editor";
 import { checklistHeading } from "./details";
 import { FieldList } from "./FieldList";

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { fixtureSnapshot, fixtureTask } from "../shell/fixture";
-import type { Snapshot, Task } from "../shell/types";
+import type { Snapshot, Task } from "../shell";
 import { TaskSheet, type TaskSheetProps } from "./TaskSheet";
 import { holdAnimation } from "./testing";
 

@@ -1,7 +1,7 @@
 import { X } from "lucide-react";
 import { useEffect, useLayoutEffect, useRef, type MouseEvent } from "react";
 import type { Attachment } from "../../core/records";
-import type { Snapshot, Task } from "../shell/types";
+import type { Snapshot, Task } from "../shell";
 import { TaskDetails } from "./TaskDetails";
 import { CLOSING_CLASS, useSheetClose } from "./useSheetClose";
 import "./preview.css";

@@ -1,5 +1,5 @@
 import { dayAtNoon } from "../../core/records";
-import type { Member, Project } from "../shell/types";
+import type { Member, Project } from "../shell";
 
 /** The project's name, or "Personal" for a task without a project the snapshot knows. */
 export function projectLabel(project: number | null, projects: readonly Project[]): string {

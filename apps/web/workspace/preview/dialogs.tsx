@@ -1,8 +1,6 @@
 // The preview and the inbox as the workspace screen's dialogs, fed from its state.
-import { dialogTitle } from "../shell/dialogs";
-import { useShell } from "../shell/ShellContext";
+import { dialogTitle, useShell, type Screens, type Task } from "../shell";
 import { webAddress, type Attachment } from "../../core/records";
-import type { Task } from "../shell/types";
 import { InboxList } from "./InboxList";
 import { TaskSheet } from "./TaskSheet";
 
@@ -36,3 +34,6 @@ export function InboxDialog() {
   const { data, openEditor } = useShell();
   return <InboxList data={data} openEditor={openEditor} />;
 }
+
+/** The dialogs of this folder, by dialog name: the preview sheet and the inbox. */
+export const previewDialogs = { Preview: PreviewDialog, Activity: InboxDialog } satisfies Screens["dialogs"];

@@ -1,4 +1,4 @@
-import type { FeedEntry, Member, Snapshot, Task } from "../shell/types";
+import type { FeedEntry, Member, Snapshot, Task } from "../shell";
 import { memberById } from "./details";
 
 export interface InboxEntry {

@@ -1,3 +1,3 @@
-export { PreviewDialog, InboxDialog } from "./dialogs";
+export { PreviewDialog, InboxDialog, previewDialogs } from "./dialogs";
 export { TaskSheet, type TaskSheetProps } from "./TaskSheet";
 export { InboxList } from "./InboxList";

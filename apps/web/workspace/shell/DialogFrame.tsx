@@ -1,8 +1,7 @@
 import { X } from "lucide-react";
 import { useEffect, useId, useRef, type KeyboardEvent, type ReactNode } from "react";
 import { dialogTitle, dialogWidth, type DialogName } from "./dialogs";
-import { dialogContents } from "./plugins";
-import { PreviewSheet } from "./PreviewSheet";
+import { useScreens } from "./screens";
 import { useShell } from "./ShellContext";
 
 const FOCUSABLE = 'button:not(:disabled), [href], input:not(:disabled), select:not(:disabled), textarea:not(:disabled), [tabindex]:not([tabindex="-1"])';
@@ -10,11 +9,9 @@ const FOCUSABLE = 'button:not(:disabled), [href], input:not(:disabled), select:n
 /** The open dialog: the preview sheet, or a modal box on a veil for every other name. */
 export function DialogFrame() {
   const { dialog } = useShell();
+  const Sheet = useScreens().dialogs.Preview;
   if (!dialog) return null;
-  if (dialog === "Preview") {
-    const Sheet = dialogContents.Preview ?? PreviewSheet;
-    return <Sheet />;
-  }
+  if (dialog === "Preview" && Sheet) return <Sheet />;
   return <ModalBox key={dialog} name={dialog} />;
 }
 
@@ -22,7 +19,7 @@ function ModalBox({ name }: { name: DialogName }) {
   const { data, working, taskSaving, error, openDialog } = useShell();
   const titleId = useId();
   const box = useRef<HTMLElement>(null);
-  const Content = dialogContents[name];
+  const Content = useScreens().dialogs[name];
 
   // Move focus into the box unless its content already placed it, and give it back on close.
   useEffect(() => {

@@ -2,7 +2,7 @@ import "./shell.css";
 import { DialogFrame } from "./DialogFrame";
 import { Header } from "./Header";
 import { Heading } from "./Heading";
-import { viewComponents } from "./plugins";
+import { ScreensContext, useScreens, type Screens } from "./screens";
 import { ShellContext, useShell } from "./ShellContext";
 import { Sidebar } from "./Sidebar";
 import { Toast } from "./Toast";
@@ -11,9 +11,18 @@ import type { WorkspaceProps } from "./types";
 import { useShellKeys } from "./useShellKeys";
 import { useShellState } from "./useShellState";
 
+export interface WorkspaceScreenProps extends WorkspaceProps {
+  /** The views and dialogs to show, as the composition root built them. */
+  screens: Screens;
+}
+
 /** The main screen. Its state starts afresh for every workspace; only the view survives. */
-export function WorkspaceScreen(props: WorkspaceProps) {
-  return <Shell key={props.data.space.id} {...props} />;
+export function WorkspaceScreen({ screens, ...props }: WorkspaceScreenProps) {
+  return (
+    <ScreensContext.Provider value={screens}>
+      <Shell key={props.data.space.id} {...props} />
+    </ScreensContext.Provider>
+  );
 }
 
 function Shell(props: WorkspaceProps) {
@@ -40,7 +49,7 @@ function Shell(props: WorkspaceProps) {
 
 function ViewArea() {
   const { view, visible } = useShell();
-  const View = viewComponents[view];
+  const View = useScreens().views[view];
   return (
     <section className="view-area" aria-label={`${view} view`}>
       {View && <View tasks={visible} />}

@@ -1,7 +1,6 @@
 import { fireEvent, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, describe, expect, it } from "vitest";
-import { dialogContents } from "./plugins";
+import { describe, expect, it } from "vitest";
 import { useShell } from "./ShellContext";
 import { renderScreen } from "./testing";
 
@@ -17,10 +16,6 @@ function SavingEditor() {
 const dialogName = () => screen.queryByRole("dialog")?.querySelector("h2")?.textContent ?? null;
 
 describe("window-wide keys", () => {
-  afterEach(() => {
-    delete dialogContents.Task;
-  });
-
   it("types n into the search field and opens a new task elsewhere", async () => {
     const user = userEvent.setup();
     renderScreen();
@@ -70,8 +65,7 @@ describe("window-wide keys", () => {
   });
 
   it("closes the dialog on Escape, but not while a task save runs", async () => {
-    dialogContents.Task = SavingEditor;
-    renderScreen();
+    renderScreen({ dialogs: { Task: SavingEditor } });
     fireEvent.click(screen.getByRole("button", { name: "Add task" }));
     fireEvent.keyDown(window, { key: "Escape" });
     expect(screen.queryByRole("dialog")).toBeNull();

@@ -2,7 +2,6 @@ import type { SaveAction } from "../../core/actions";
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { fixtureSnapshot } from "./fixture";
-import { dialogContents, viewComponents } from "./plugins";
 import { useShell } from "./ShellContext";
 import { renderScreen } from "./testing";
 
@@ -21,8 +20,6 @@ function Sender({ action, onDone }: { action: SaveAction; onDone?: () => void })
 }
 
 afterEach(() => {
-  delete dialogContents.Team;
-  delete viewComponents.Board;
   vi.useRealTimers();
 });
 
@@ -131,8 +128,7 @@ describe("starred projects", () => {
 describe("actions and the toast", () => {
   it("closes the dialog and shows Saved for 2.9 s after a successful action", async () => {
     vi.useFakeTimers();
-    dialogContents.Team = () => <Sender action="remove" />;
-    const { save } = renderScreen();
+    const { save } = renderScreen({ dialogs: { Team: () => <Sender action="remove" /> } });
     fireEvent.click(button("Team"));
     await act(async () => fireEvent.click(button("Send")));
     expect(save).toHaveBeenCalledWith("remove", { id: 1 });
@@ -148,8 +144,7 @@ describe("actions and the toast", () => {
   });
 
   it("says Task deleted after a delete", async () => {
-    dialogContents.Team = () => <Sender action="delete" />;
-    renderScreen();
+    renderScreen({ dialogs: { Team: () => <Sender action="delete" /> } });
     fireEvent.click(button("Team"));
     await act(async () => fireEvent.click(button("Send")));
     expect(screen.getByRole("status").textContent).toBe("Task deleted");
@@ -157,8 +152,7 @@ describe("actions and the toast", () => {
 
   it("hands the answer to onDone and keeps the dialog open", async () => {
     const onDone = vi.fn();
-    dialogContents.Team = () => <Sender action="invite" onDone={onDone} />;
-    renderScreen({ save: vi.fn(async () => ({ code: "XYZ" })) });
+    renderScreen({ save: vi.fn(async () => ({ code: "XYZ" })), dialogs: { Team: () => <Sender action="invite" onDone={onDone} /> } });
     fireEvent.click(button("Team"));
     await act(async () => fireEvent.click(button("Send")));
     expect(onDone).toHaveBeenCalledWith({ code: "XYZ" });
@@ -167,8 +161,7 @@ describe("actions and the toast", () => {
 
   it("shows a failure as an alert in the open dialog, not in the toast", async () => {
     vi.useFakeTimers();
-    dialogContents.Team = () => <Sender action="remove" />;
-    renderScreen({ save: vi.fn(async () => Promise.reject(new Error("Another update is being saved."))) });
+    renderScreen({ save: vi.fn(async () => Promise.reject(new Error("Another update is being saved."))), dialogs: { Team: () => <Sender action="remove" /> } });
     fireEvent.click(button("Team"));
     await act(async () => fireEvent.click(button("Send")));
     expect(within(screen.getByRole("dialog")).getByRole("alert").textContent).toBe("Another update is being saved.");
@@ -177,8 +170,7 @@ describe("actions and the toast", () => {
 
   it("keeps an error in the toast until it is clicked", async () => {
     vi.useFakeTimers();
-    viewComponents.Board = () => <Sender action="task" />;
-    renderScreen({ save: vi.fn(async () => Promise.reject({ message: "" })) });
+    renderScreen({ save: vi.fn(async () => Promise.reject({ message: "" })), views: { Board: () => <Sender action="task" /> } });
     await act(async () => fireEvent.click(button("Send")));
     act(() => vi.advanceTimersByTime(10_000));
     const toast = screen.getByRole("status");

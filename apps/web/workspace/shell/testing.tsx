@@ -1,9 +1,10 @@
 import { cleanup, render } from "@testing-library/react";
 import { afterEach, vi } from "vitest";
+import { previewDialogs } from "../preview";
 import { fixtureSnapshot } from "./fixture";
-import { viewComponents, type ViewProps } from "./plugins";
-import { useShell } from "./ShellContext";
+import { PlainTaskList } from "./PlainTaskList";
 import type { Role } from "../../core/records";
+import type { Screens } from "./screens";
 import type { RunSave, Snapshot, WorkspaceProps } from "./types";
 import { WorkspaceScreen } from "./WorkspaceScreen";
 
@@ -13,28 +14,26 @@ afterEach(() => {
   localStorage.clear();
 });
 
-/** A stand-in Board for tests of the frame: one button per visible task, opened by the click rule. */
-function TaskButtons({ tasks }: ViewProps) {
-  const { openTask } = useShell();
-  return (
-    <ul aria-label="Tasks">
-      {tasks.map((task) => (
-        <li key={task.id}>
-          <button type="button" onClick={(event) => openTask(task, event.detail)}>
-            <span className="task-title">{task.title}</span>
-          </button>
-        </li>
-      ))}
-    </ul>
-  );
+export interface ScreenOptions {
+  role?: Role;
+  data?: Snapshot;
+  save?: WorkspaceProps["save"] | RunSave;
+  busy?: boolean;
+  offline?: boolean;
+  /** Views of the screen; a view not given is the plain task list. */
+  views?: Screens["views"];
+  /** Dialogs besides the preview and the inbox, which every test screen has. */
+  dialogs?: Screens["dialogs"];
 }
 
-/**
- * Renders the screen over a fixture workspace, on the stand-in Board unless a
- * test registered the real one; `rerender` swaps in a newer snapshot.
- */
-export function renderScreen(options: { role?: Role; data?: Snapshot; save?: WorkspaceProps["save"] | RunSave; busy?: boolean; offline?: boolean } = {}) {
-  viewComponents.Board ??= TaskButtons;
+/** The table a test screen shows: the preview and the inbox, then the test's own entries. */
+export function testScreens(options: Pick<ScreenOptions, "views" | "dialogs"> = {}): Screens {
+  const plain = { Board: PlainTaskList, List: PlainTaskList, Calendar: PlainTaskList, Gantt: PlainTaskList };
+  return { views: { ...plain, ...options.views }, dialogs: { ...previewDialogs, ...options.dialogs } };
+}
+
+/** Renders the screen over a fixture workspace; `rerender` swaps in a newer snapshot. */
+export function renderScreen(options: ScreenOptions = {}) {
   const save = (options.save ?? vi.fn(async (): Promise<unknown> => ({}))) as WorkspaceProps["save"];
   const props: WorkspaceProps = {
     data: options.data ?? fixtureSnapshot(options.role),
@@ -42,10 +41,11 @@ export function renderScreen(options: { role?: Role; data?: Snapshot; save?: Wor
     busy: options.busy ?? false,
     offline: options.offline ?? false,
   };
-  const result = render(<WorkspaceScreen {...props} />);
+  const screens = testScreens(options);
+  const result = render(<WorkspaceScreen {...props} screens={screens} />);
   return {
     ...result,
     save,
-    rerender: (next: Partial<WorkspaceProps>) => result.rerender(<WorkspaceScreen {...props} {...next} />),
+    rerender: (next: Partial<WorkspaceProps>) => result.rerender(<WorkspaceScreen {...props} {...next} screens={screens} />),
   };
 }

@@ -5,8 +5,8 @@ import { renderScreen } from "../shell/testing";
 import { setView } from "../shell/viewStore";
 import type { Task } from "../shell/types";
 import { Timeline } from "./Timeline";
-import "../calendar/register";
-import "./register";
+import { calendarViews } from "../calendar/views";
+import { timelineViews } from "./views";
 
 // Only the clock is fixed: the shell's click timer still runs for real.
 beforeEach(() => {
@@ -137,7 +137,7 @@ describe("task rows", () => {
 
 describe("the Timeline in the workspace screen", () => {
   it("shares the shown month with the Calendar and follows the filters", () => {
-    renderScreen();
+    renderScreen({ views: { ...calendarViews, ...timelineViews } });
     act(() => setView("Gantt"));
     expect(document.querySelector(".month-title")!.textContent).toBe("March 2025");
     fireEvent.click(screen.getByRole("button", { name: "Previous month" }));

@@ -2,7 +2,7 @@ import { ArrowLeft, ArrowRight } from "lucide-react";
 import { useLayoutEffect, useMemo, useRef, type CSSProperties } from "react";
 import { dayAtNoon, statusTone, today as todayOf } from "../../core/records";
 import { MonthBar } from "../calendar";
-import type { Task } from "../shell/types";
+import type { Task } from "../shell";
 import { centredScroll, dateText, dayColumns, monthWindow, placement, tooltip, type DayColumn, type MonthWindow } from "./schedule";
 import { useRowWindow } from "./useRowWindow";
 import "./timeline.css";

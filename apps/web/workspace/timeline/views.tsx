@@ -1,6 +1,4 @@
-import { useShell } from "../shell/ShellContext";
-import type { ViewProps } from "../shell/plugins";
-import type { Task } from "../shell/types";
+import { useShell, type ViewProps, type Task } from "../shell";
 import { taskKey } from "../tasks/taskKey";
 import { Timeline } from "./Timeline";
 
@@ -18,3 +16,6 @@ export function TimelineView({ tasks }: ViewProps) {
     />
   );
 }
+
+/** The view this folder plugs into the workspace screen. */
+export const timelineViews = { Gantt: TimelineView };

@@ -1,6 +1,6 @@
 import { dayOf } from "../../../core/records";
 import { fixtureSnapshot, fixtureTask } from "../../shell/fixture";
-import type { Snapshot } from "../../shell/types";
+import type { Snapshot } from "../../shell";
 
 const inDays = (n: number) => dayOf(new Date(Date.now() + n * 86_400_000));
 const checks = (done: number, total: number) => Array.from({ length: total }, (_, i) => ({ text: `Step ${i + 1}`, done: i < done }));

@@ -1,8 +1,9 @@
 import { useState } from "react";
 import { createRoot } from "react-dom/client";
 import { WorkspaceScreen } from "../../shell";
-import type { Save, SaveBody, Snapshot, Task } from "../../shell/types";
-import "../register";
+import type { Save, SaveBody, Snapshot, Task } from "../../shell";
+import { previewDialogs } from "../../preview";
+import { boardViews } from "../views";
 import { demoSnapshot } from "./demo";
 
 declare global {
@@ -18,6 +19,8 @@ declare global {
 }
 
 window.saves = [];
+
+const screens = { views: boardViews, dialogs: previewDialogs };
 
 // A stand-in for the session controller: one save at a time, answered with the
 // whole snapshot as the server does.
@@ -46,7 +49,7 @@ function Demo() {
       setBusy(false);
     }
   };
-  return <WorkspaceScreen data={data} save={save as Save} busy={busy} offline={false} />;
+  return <WorkspaceScreen data={data} save={save as Save} busy={busy} offline={false} screens={screens} />;
 }
 
 createRoot(document.getElementById("root")!).render(<Demo />);

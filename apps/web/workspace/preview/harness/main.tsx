@@ -5,8 +5,9 @@ import type { Role } from "../../../core/records";
 import { createRoot } from "react-dom/client";
 import { fixtureSnapshot, fixtureTask } from "../../shell/fixture";
 import { WorkspaceScreen } from "../../shell";
-import "../../board/register";
+import { previewDialogs } from "..";
 
+const screens = { views: {}, dialogs: previewDialogs };
 const base = fixtureSnapshot((new URLSearchParams(location.search).get("role") ?? "owner") as Role);
 const landing = fixtureTask(12, {
   title: "Design the landing page",
@@ -41,7 +42,7 @@ const root = document.getElementById("root");
 if (root) {
   createRoot(root).render(
     <StrictMode>
-      <WorkspaceScreen data={data} save={async () => ({})} busy={false} offline={false} />
+      <WorkspaceScreen data={data} save={async () => ({})} busy={false} offline={false} screens={screens} />
     </StrictMode>,
   );
 }

@@ -1,6 +1,0 @@
-import { viewComponents } from "../shell/plugins";
-import { TimelineView } from "./views";
-
-// Imported once by the client's entry, which puts the Timeline into the
-// workspace screen's view area as the view "Gantt".
-viewComponents.Gantt = TimelineView;
