@@ -1,4 +1,4 @@
 export { Calendar, type CalendarProps } from "./Calendar";
-export { CalendarView } from "./views";
+export { CalendarView, calendarViews } from "./views";
 export { MonthBar, type MonthBarProps } from "./MonthBar";
 export { daysInMonth, dayInMonth, firstOfMonth, monthTitle } from "./month";

@@ -1,6 +1,6 @@
 import { viewComponents } from "../shell/plugins";
-import { CalendarView } from "./views";
+import { calendarViews } from "./views";
 
 // Imported once by the client's entry, which puts the Calendar into the
 // workspace screen's view area.
-viewComponents.Calendar = CalendarView;
+Object.assign(viewComponents, calendarViews);

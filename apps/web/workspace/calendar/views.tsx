@@ -16,3 +16,6 @@ export function CalendarView({ tasks }: ViewProps) {
     />
   );
 }
+
+/** The Calendar's entry in the workspace screen's table of views. */
+export const calendarViews = { Calendar: CalendarView };

@@ -1,2 +1,2 @@
 export { Timeline, type TimelineProps } from "./Timeline";
-export { TimelineView } from "./views";
+export { TimelineView, timelineViews } from "./views";

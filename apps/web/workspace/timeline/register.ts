@@ -1,6 +1,6 @@
 import { viewComponents } from "../shell/plugins";
-import { TimelineView } from "./views";
+import { timelineViews } from "./views";
 
 // Imported once by the client's entry, which puts the Timeline into the
 // workspace screen's view area as the view "Gantt".
-viewComponents.Gantt = TimelineView;
+Object.assign(viewComponents, timelineViews);

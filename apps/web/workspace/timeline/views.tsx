@@ -18,3 +18,6 @@ export function TimelineView({ tasks }: ViewProps) {
     />
   );
 }
+
+/** The Timeline's entry in the workspace screen's table of views, under the view's name "Gantt". */
+export const timelineViews = { Gantt: TimelineView };
