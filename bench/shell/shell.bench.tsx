@@ -7,6 +7,7 @@ import { expect, it } from "vitest";
 import { fixtureSnapshot, fixtureTask } from "../../apps/web/workspace/shell/fixture";
 import type { Snapshot } from "../../apps/web/workspace/shell/types";
 import { previewDialogs } from "../../apps/web/workspace/preview";
+import { PlainTaskList } from "../../apps/web/workspace/shell/PlainTaskList";
 import { WorkspaceScreen } from "../../apps/web/workspace/shell/WorkspaceScreen";
 import { ALL_TASKS } from "../../apps/web/workspace/tasks/scope";
 import { EMPTY_QUERY, visibleTasks, type TaskQuery } from "../../apps/web/workspace/tasks/visibleTasks";
@@ -67,7 +68,8 @@ it("prints figures for 5,000 tasks", () => {
   }
 
   // The views stay the plain task list, so the figures are of the screen itself.
-  const screens = { views: {}, dialogs: previewDialogs };
+  const plain = { Board: PlainTaskList, List: PlainTaskList, Calendar: PlainTaskList, Gantt: PlainTaskList };
+  const screens = { views: plain, dialogs: previewDialogs };
   const props = { save: async () => ({}), busy: false, offline: false, screens };
   const first = time(5, () => {
     render(<WorkspaceScreen data={data} {...props} />);

@@ -110,6 +110,13 @@ describe("the desktop session", { skip: !port && "run through scripts/tests.d/50
     try {
       const shown = await waitForText(second, "Orbilo Demo");
       assert.doesNotMatch(shown, /Welcome back/);
+      // The month views draw in the real web view too: the demo's dates lie around today.
+      await press(second, "Calendar");
+      await waitForText(second, new Date().toLocaleString("en-US", { month: "long", year: "numeric" }));
+      assert.equal(await second.execute("return document.querySelectorAll('.calendar-grid td').length"), 42);
+      await press(second, "Gantt");
+      await waitForText(second, "Tasks (");
+      assert.ok(await second.execute("return document.querySelectorAll('.timeline-row').length > 0"));
     } finally {
       await second.end();
     }

@@ -64,7 +64,7 @@ function DayCell({ cell, tasks, canAdd, newTask, openTask }: DayCellProps) {
   const classes = ["calendar-cell", cell.today ? "today" : "", cell.outside ? "outside" : ""].filter(Boolean).join(" ");
   return (
     <td className={classes} aria-current={cell.today ? "date" : undefined} data-day={cell.day}>
-      <button type="button" className="calendar-day" title={`New task due ${shortDate(cell.day)}`} disabled={!canAdd} onClick={() => newTask("To Do", cell.day)}>
+      <button type="button" className="calendar-day" title={canAdd ? `New task due ${shortDate(cell.day)}` : undefined} disabled={!canAdd} onClick={() => newTask("To Do", cell.day)}>
         {cell.date}
       </button>
       {tasks?.map((task) => (

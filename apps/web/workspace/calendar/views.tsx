@@ -16,5 +16,5 @@ export function CalendarView({ tasks }: ViewProps) {
   );
 }
 
-/** The view this folder plugs into the workspace screen. */
+/** The Calendar's entry in the workspace screen's table of views. */
 export const calendarViews = { Calendar: CalendarView };

@@ -17,5 +17,5 @@ export function TimelineView({ tasks }: ViewProps) {
   );
 }
 
-/** The view this folder plugs into the workspace screen. */
+/** The Timeline's entry in the workspace screen's table of views, under the view's name "Gantt". */
 export const timelineViews = { Gantt: TimelineView };
