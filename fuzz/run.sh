@@ -19,9 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 findings=$build/findings
 mkdir -p "$findings"
-# The image decoders keep caches for the whole process; they are not leaks of ours.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/fuzz/leaks.supp:print_suppressions=0}
+# The HTTP target keeps its database in here, so it goes with the run.
 export TMPDIR=$work
 
 failed=()
