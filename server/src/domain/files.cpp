@@ -46,15 +46,39 @@ std::string store_file(context& c, const std::string& bytes) {
   auto dir = files_dir(c);
   std::filesystem::create_directories(dir);
   auto path = dir + "/" + name;
+  auto part = path + ".part";
+  std::error_code ec;
   {
-    std::ofstream out(path + ".part", std::ios::binary | std::ios::trunc);
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) fail(500, "The file could not be stored. Please try again.");
+    if (out) std::filesystem::rename(part, path, ec);
+    else ec = std::make_error_code(std::errc::io_error);
   }
-  std::filesystem::rename(path + ".part", path);
+  // A full disk fails the write or the rename; the partial file must not stay behind.
+  if (ec) {
+    std::filesystem::remove(part, ec);
+    fail(500, "The file could not be stored. Please try again.");
+  }
   c.new_files.push_back(name);
   return name;
+}
+
+int remove_unreferenced_files(store::database& db, const settings& cfg) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(cfg.data_dir + "/files", ec), end;
+  if (ec) return 0;
+  int removed = 0;
+  for (; it != end; it.increment(ec)) {
+    if (ec) break;
+    auto name = it->path().filename().string();
+    bool referenced = !name.ends_with(".part") &&
+                      (db.scalar("SELECT 1 FROM attachments WHERE file = ?", name) ||
+                       db.scalar("SELECT 1 FROM users WHERE avatar_file = ?", name));
+    std::error_code gone;
+    if (!referenced && it->is_regular_file(gone) && std::filesystem::remove(it->path(), gone)) ++removed;
+  }
+  return removed;
 }
 
 void remove_files(const settings& cfg, const std::vector<std::string>& names) {
