@@ -4,6 +4,7 @@
 
 #include "api/router.hpp"
 #include "auth/crypto.hpp"
+#include "domain/files.hpp"
 #include "domain/seed.hpp"
 #include "git/service.hpp"
 #include "git/worker.hpp"
@@ -31,6 +32,9 @@ int start(orbilo::settings cfg) {
     tx.commit();
     return 0;
   }
+
+  if (int removed = domain::remove_unreferenced_files(pool.local(), cfg))
+    std::cout << "orbilo-server: removed " << removed << " stored files no record names" << std::endl;
 
   auto tls = net::load_tls(cfg.tls_cert, cfg.tls_key, cfg.data_dir + "/tls");
   // Authorizations are tied to sockets of this process, so a secret that is

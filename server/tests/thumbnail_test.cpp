@@ -78,6 +78,8 @@ TEST(ImageSize, ReadsTheDeclaredDimensionsWithoutDecoding) {
       {"png header only", png_header(20000, 20000), image_kind::png, 20000, 20000},
       {"png without IHDR", std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IDAT" + be32(5) + be32(5), image_kind::png, 0, 0},
       {"png of zero width", png_header(0, 10), image_kind::png, 0, 0},
+      {"png of PNG's largest sides", png_header(0x7fffffff, 0x7fffffff), image_kind::png, 0x7fffffff, 0x7fffffff},
+      {"png past PNG's largest side", png_header(0xfdfffffd, 0xfcfaffff), image_kind::png, 0, 0},
       {"truncated png", png_header(10, 10).substr(0, 20), image_kind::png, 0, 0},
       {"jpeg", encode(320, 240, "jpeg"), image_kind::jpeg, 320, 240},
       {"jpeg with exif", with_app1(encode(64, 48, "jpeg"), fake_frame), image_kind::jpeg, 64, 48},
@@ -101,6 +103,7 @@ TEST(ImageSize, ReadsTheDeclaredDimensionsWithoutDecoding) {
 TEST(Thumbnail, RefusesTooManyPixelsBeforeDecoding) {
   EXPECT_FALSE(thumbnail_data_url(png_header(20000, 20000), image_kind::png));
   EXPECT_FALSE(thumbnail_data_url(png_header(40'000'001, 1), image_kind::png));
+  EXPECT_FALSE(thumbnail_data_url(png_header(0x7fffffff, 0x7fffffff), image_kind::png));
 }
 
 TEST(Thumbnail, KeepsNoMetadataOfTheOriginal) {

@@ -64,6 +64,15 @@ test('upload, signed download as a file, and removal by the uploader', async () 
   assert.equal(removed.status, 200);
   assert.deepEqual(removed.body.tasks.find((t) => t.id === task).attachments, []);
   assert.equal((await server.raw({ url: link.body.url })).status, 404);
+
+  // The next upload takes the freed id; the old address must not serve the new file.
+  const next = await server.upload('upload-attachment', { task: String(task), space: String(owner.space), file: { name: 'next.txt', data: 'another file' } }, member.access);
+  const reused = next.body.tasks.find((t) => t.id === task).attachments.at(-1);
+  assert.equal(reused.id, att.id);
+  assert.equal((await server.raw({ url: link.body.url })).status, 404);
+  const fresh = await server.call('download-attachment', { space: owner.space, task, attachment: reused.id }, viewer.access);
+  assert.equal((await server.raw({ url: fresh.body.url })).buffer.toString(), 'another file');
+  assert.equal((await server.call('delete-attachment', { space: owner.space, task, attachment: reused.id }, member.access)).status, 200);
 });
 
 test('attachment refusals: too large, viewer, another member removing', async () => {

@@ -54,12 +54,11 @@ std::optional<token_pair> rotate_session(store::database& db, const key& k, cons
   return token_pair{make_access(k, user, session, now + access_ttl), issue_refresh(db, session)};
 }
 
-std::optional<principal> check_access(store::database& db, const key& k, const std::string& access,
-                                      std::int64_t now) {
+std::optional<principal> read_access(const key& k, std::string_view access, std::int64_t now) {
   auto dot = access.find('.');
-  if (dot == std::string::npos) return std::nullopt;
-  auto payload = from_base64url(std::string_view(access).substr(0, dot));
-  auto mac = from_base64url(std::string_view(access).substr(dot + 1));
+  if (dot == std::string_view::npos) return std::nullopt;
+  auto payload = from_base64url(access.substr(0, dot));
+  auto mac = from_base64url(access.substr(dot + 1));
   if (!payload || !mac || !equal_constant_time(*mac, hmac_sha256(k, *payload))) return std::nullopt;
   std::vector<std::int64_t> parts;
   std::string_view rest = *payload;
@@ -72,9 +71,16 @@ std::optional<principal> check_access(store::database& db, const key& k, const s
     rest = rest.substr(colon + 1);
   }
   if (parts.size() != 3 || parts[2] <= now) return std::nullopt;
-  // A revoked or signed-out session stops its access tokens at once.
-  if (!db.scalar("SELECT 1 FROM sessions WHERE id = ? AND user = ?", parts[1], parts[0])) return std::nullopt;
   return principal{parts[0], parts[1]};
+}
+
+std::optional<principal> check_access(store::database& db, const key& k, const std::string& access,
+                                      std::int64_t now) {
+  auto who = read_access(k, access, now);
+  if (!who) return std::nullopt;
+  // A revoked or signed-out session stops its access tokens at once.
+  if (!db.scalar("SELECT 1 FROM sessions WHERE id = ? AND user = ?", who->session, who->user)) return std::nullopt;
+  return who;
 }
 
 void end_session(store::database& db, std::int64_t session) { db.run("DELETE FROM sessions WHERE id = ?", session); }

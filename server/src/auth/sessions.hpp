@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "auth/crypto.hpp"
@@ -27,6 +28,8 @@ token_pair open_session(store::database& db, const key& k, std::int64_t user, co
 // A session ended for reuse has its id put in `ended`, when given.
 std::optional<token_pair> rotate_session(store::database& db, const key& k, const std::string& refresh,
                                          std::int64_t now, int access_ttl, std::vector<std::int64_t>* ended = nullptr);
+// The signed, unexpired principal an access token names; the session may since have ended.
+std::optional<principal> read_access(const key& k, std::string_view access, std::int64_t now);
 std::optional<principal> check_access(store::database& db, const key& k, const std::string& access,
                                       std::int64_t now);
 void end_session(store::database& db, std::int64_t session);

@@ -27,8 +27,12 @@ std::string clean_file_name(const std::string& raw) {
   return out;
 }
 
-std::string sign_download(const auth::key& k, std::int64_t attachment, std::int64_t expires) {
-  return auth::base64url(auth::hmac_sha256(k, "download:" + std::to_string(attachment) + ":" + std::to_string(expires)));
+// The stored file's random name is signed too: SQLite hands a deleted attachment's id to
+// the next upload, and an address made for the old file must not serve the new one.
+std::string sign_download(const auth::key& k, std::int64_t attachment, const std::string& file,
+                          std::int64_t expires) {
+  return auth::base64url(auth::hmac_sha256(
+      k, "download:" + std::to_string(attachment) + ":" + file + ":" + std::to_string(expires)));
 }
 
 void add_feed(context& c, std::int64_t space, std::int64_t task, const char* kind, std::int64_t author,
@@ -46,15 +50,39 @@ std::string store_file(context& c, const std::string& bytes) {
   auto dir = files_dir(c);
   std::filesystem::create_directories(dir);
   auto path = dir + "/" + name;
+  auto part = path + ".part";
+  std::error_code ec;
   {
-    std::ofstream out(path + ".part", std::ios::binary | std::ios::trunc);
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) fail(500, "The file could not be stored. Please try again.");
+    if (out) std::filesystem::rename(part, path, ec);
+    else ec = std::make_error_code(std::errc::io_error);
   }
-  std::filesystem::rename(path + ".part", path);
+  // A full disk fails the write or the rename; the partial file must not stay behind.
+  if (ec) {
+    std::filesystem::remove(part, ec);
+    fail(500, "The file could not be stored. Please try again.");
+  }
   c.new_files.push_back(name);
   return name;
+}
+
+int remove_unreferenced_files(store::database& db, const settings& cfg) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(cfg.data_dir + "/files", ec), end;
+  if (ec) return 0;
+  int removed = 0;
+  for (; it != end; it.increment(ec)) {
+    if (ec) break;
+    auto name = it->path().filename().string();
+    bool referenced = !name.ends_with(".part") &&
+                      (db.scalar("SELECT 1 FROM attachments WHERE file = ?", name) ||
+                       db.scalar("SELECT 1 FROM users WHERE avatar_file = ?", name));
+    std::error_code gone;
+    if (!referenced && it->is_regular_file(gone) && std::filesystem::remove(it->path(), gone)) ++removed;
+  }
+  return removed;
 }
 
 void remove_files(const settings& cfg, const std::vector<std::string>& names) {
@@ -92,20 +120,21 @@ void delete_attachment(context& c, const membership& m, std::int64_t task, std::
 
 std::string download_url(context& c, const membership& m, std::int64_t task, std::int64_t attachment) {
   require_visible_task(c.db, m, task);
-  if (!c.db.scalar("SELECT 1 FROM attachments WHERE id = ? AND task = ?", attachment, task))
-    fail(404, "This attachment no longer exists.");
+  auto row = c.db.query("SELECT file FROM attachments WHERE id = ? AND task = ?", attachment, task);
+  if (!row.step()) fail(404, "This attachment no longer exists.");
   auto expires = c.now + download_lifetime;
   return c.cfg.public_url + "/files/" + std::to_string(attachment) + "?expires=" + std::to_string(expires) +
-         "&signature=" + sign_download(c.key, attachment, expires);
+         "&signature=" + sign_download(c.key, attachment, row.text(0), expires);
 }
 
 std::optional<download> open_download(context& c, std::int64_t attachment, std::int64_t expires,
                                       const std::string& signature) {
-  if (expires <= c.now || !auth::equal_constant_time(signature, sign_download(c.key, attachment, expires)))
-    return std::nullopt;
+  if (expires <= c.now) return std::nullopt;
   auto row = c.db.query("SELECT file, name FROM attachments WHERE id = ?", attachment);
   if (!row.step()) return std::nullopt;
-  return download{files_dir(c) + "/" + row.text(0), row.text(1)};
+  auto file = row.text(0);
+  if (!auth::equal_constant_time(signature, sign_download(c.key, attachment, file, expires))) return std::nullopt;
+  return download{files_dir(c) + "/" + file, row.text(1)};
 }
 
 void set_avatar_seed(context& c, std::int64_t user, const std::string& seed) {

@@ -14,7 +14,11 @@ long long big_endian(const std::string& b, std::size_t at, int n) {
 std::optional<image_size> png_size(const std::string& b) {
   // Signature, then the IHDR chunk: length, type, width, height.
   if (b.size() < 24 || b.compare(12, 4, "IHDR") != 0) return std::nullopt;
-  return image_size{big_endian(b, 16, 4), big_endian(b, 20, 4)};
+  image_size size{big_endian(b, 16, 4), big_endian(b, 20, 4)};
+  // PNG allows at most 2^31 - 1 a side; past it the header is broken, and the
+  // pixel count of two 32-bit sides would not fit a long long.
+  if (size.width > 0x7fffffff || size.height > 0x7fffffff) return std::nullopt;
+  return size;
 }
 
 bool is_frame_header(unsigned char marker) {

@@ -35,6 +35,9 @@ struct http_response {
   std::vector<std::pair<std::string, std::string>> headers;
 };
 
+// The largest request head a peer may send; bodies are bounded by the handler.
+constexpr std::uint32_t header_limit = 16 * 1024;
+
 class http_handler {
  public:
   virtual ~http_handler() = default;

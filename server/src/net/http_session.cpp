@@ -17,8 +17,6 @@ using namespace std::chrono_literals;
 // A peer gets this long for the TLS handshake and for each request.
 constexpr auto handshake_timeout = 30s;
 constexpr auto request_timeout = 60s;
-// Uploads are bounded by the handler's body limit; this bounds the head.
-constexpr std::uint32_t header_limit = 16 * 1024;
 // A body over the limit is read and thrown away up to this size, so that the
 // client, still sending, gets to read the 413 instead of a reset connection.
 constexpr std::uint64_t drain_limit = 64 * 1024 * 1024;

@@ -20,6 +20,26 @@ std::string scheme_of(std::string_view url) {
   return scheme;
 }
 
+// File systems refuse names past 255 bytes (Linux) or 255 UTF-16 units (Windows); this
+// leaves room for the " (12)" a second copy of the name gets.
+constexpr std::size_t max_name_bytes = 240;
+constexpr std::size_t max_kept_extension = 16;
+
+// Shortens a long name in its stem, keeping a short extension, and never cuts inside a
+// UTF-8 sequence.
+std::string fit_file_name(std::string name) {
+  if (name.size() <= max_name_bytes) return name;
+  const auto dot = name.rfind('.');
+  const std::string ext = dot != std::string::npos && dot > 0 && name.size() - dot <= max_kept_extension
+                              ? name.substr(dot)
+                              : std::string{};
+  std::size_t cut = max_name_bytes - ext.size();
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  name.resize(cut);
+  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+  return name + ext;
+}
+
 }  // namespace
 
 bool may_navigate(std::string_view url, std::string_view app_origin) {
@@ -39,6 +59,7 @@ std::string safe_download_name(std::string_view suggested) {
   std::string name;
   for (char c : suggested)
     if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) name += c;
+  name = fit_file_name(std::move(name));
   // Trailing dots and spaces and leading dots would make hidden or odd files.
   while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
   const auto first = name.find_first_not_of(". ");

@@ -9,6 +9,12 @@ namespace {
 
 constexpr std::string_view origin = "orbilo://orbilo.localhost";
 
+std::string repeat(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 TEST(MayNavigate, AllowsTheAppOriginHttpsAndFrameDocuments) {
   const std::pair<std::string_view, bool> rows[] = {
       {"orbilo://orbilo.localhost/index.html", true},
@@ -48,7 +54,7 @@ TEST(OpensInSystemBrowser, OnlyHttpAndHttps) {
 }
 
 TEST(SafeDownloadName, KeepsTheFileInsideTheDownloadFolder) {
-  const std::pair<std::string_view, std::string> rows[] = {
+  const std::pair<std::string, std::string> rows[] = {
       {"report.pdf", "report.pdf"},
       {"../../.bashrc", "bashrc"},
       {"..\\..\\evil.exe", "evil.exe"},
@@ -58,6 +64,11 @@ TEST(SafeDownloadName, KeepsTheFileInsideTheDownloadFolder) {
       {"", "download"},
       {"notes. ", "notes"},
       {"Über résumé.txt", "Über résumé.txt"},
+      // Names past what a file system takes are shortened in the stem, whole characters only.
+      {std::string(300, 'a') + ".pdf", std::string(236, 'a') + ".pdf"},
+      {"x" + repeat("é", 150) + ".txt", "x" + repeat("é", 117) + ".txt"},
+      {std::string(300, 'b'), std::string(240, 'b')},
+      {std::string(230, 'c') + std::string(20, '.') + "d", std::string(230, 'c') + ".d"},
   };
   for (const auto& [in, out] : rows) EXPECT_EQ(safe_download_name(in), out) << in;
 }

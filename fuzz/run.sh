@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, with ASan and UBSan) in build-fuzz and runs each
+# for the given number of seconds, starting from its seeds in fuzz/corpus, which are
+# read but never changed. Prints CPU time, executions and corpus size per target and
+# fails when a target crashes; the crashing input is kept under build-fuzz/findings.
+#   fuzz/run.sh SECONDS [TARGET...]     targets without the fuzz_ prefix; default all
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
+shift
+build=build-fuzz
+if [ ! -f "$build/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DORBILO_FUZZ=ON -DORBILO_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" --target fuzzers
+
+(($#)) || set -- $(ls fuzz/corpus)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+findings=$build/findings
+mkdir -p "$findings"
+# The HTTP target keeps its database in here, so it goes with the run.
+export TMPDIR=$work
+
+failed=()
+printf '%-18s %9s %11s %18s\n' target cpu_s executions corpus_inputs/size
+for target in "$@"; do
+  corpus=$work/$target
+  mkdir -p "$corpus"
+  log=$work/$target.log
+  TIMEFORMAT=%U+%S
+  if { time "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 \
+        -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/$target-" \
+        "$corpus" "fuzz/corpus/$target" >"$log" 2>&1; } 2>"$work/$target.time"; then
+    status=ok
+  else
+    status=FAILED
+    failed+=("$target")
+  fi
+  cpu=$(awk -F+ '{printf "%.1f", $1 + $2}' "$work/$target.time")
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  # libFuzzer's last status line: "corp: <inputs>/<bytes>".
+  corp=$(grep -o 'corp: [0-9]*/[0-9]*[a-zA-Z]*' "$log" | tail -1 | cut -d' ' -f2)
+  printf '%-18s %9s %11s %18s %s\n' "$target" "$cpu" "${runs:-?}" "${corp:-?}" "$([ "$status" = ok ] || echo FAILED)"
+  if [ "$status" != ok ]; then
+    grep -E -A30 '^==[0-9]+==ERROR|runtime error|deadly signal|Test unit written' "$log" | head -60 >&2 || tail -40 "$log" >&2
+  fi
+done
+if ((${#failed[@]})); then
+  echo "fuzz targets failed: ${failed[*]} (inputs in $findings)" >&2
+  exit 1
+fi
