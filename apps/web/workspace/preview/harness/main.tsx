@@ -5,9 +5,10 @@ import type { Role } from "../../../core/records";
 import { createRoot } from "react-dom/client";
 import { fixtureSnapshot, fixtureTask } from "../../shell/fixture";
 import { WorkspaceScreen } from "../../shell";
+import { boardViews } from "../../board";
 import { previewDialogs } from "..";
 
-const screens = { views: {}, dialogs: previewDialogs };
+const screens = { views: boardViews, dialogs: previewDialogs };
 const base = fixtureSnapshot((new URLSearchParams(location.search).get("role") ?? "owner") as Role);
 const landing = fixtureTask(12, {
   title: "Design the landing page",
