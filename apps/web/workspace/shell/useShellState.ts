@@ -1,14 +1,13 @@
-import { useEffect, useMemo, useRef, useState, type RefObject } from "react";
+import { useEffect, useMemo, useRef, useState, type Dispatch, type RefObject, type SetStateAction } from "react";
 import { taskTemplate, type Status, type View } from "../../core/records";
 import { messageOf } from "../../core/session";
 import { ALL_TASKS, MY_TASKS, initialScope, isProjectScope, type Scope } from "../tasks/scope";
 import { EMPTY_QUERY, visibleTasks, type Sort } from "../tasks/visibleTasks";
 import type { DialogName } from "./dialogs";
 import { newTaskFor } from "../tasks/newTask";
-import { permissionsFor, type Permissions } from "./roles";
+import { permissionsFor, type Permissions } from "../tasks/roles";
 import { readStars, toggleStar as toggled, writeStars } from "./stars";
-import type { Project, RunSave, SaveBody, Task, WorkspaceProps } from "./types";
-import type { SaveAction } from "../../core/actions";
+import type { Project, RunAction, RunSave, SaveBody, Task, WorkspaceProps } from "./types";
 import { setView, useView } from "./viewStore";
 import { useDialogMemory, type DialogMemory } from "./useDialogMemory";
 
@@ -48,14 +47,14 @@ export interface ShellApi extends WorkspaceProps, Permissions, DialogMemory {
   openEditor(task: Task): void;
   newTask(status?: Status, due?: string | null): void;
   cancelPendingClick(): void;
-  runAction(action: SaveAction, payload?: SaveBody, onDone?: (answer: unknown) => void): Promise<void>;
+  runAction: RunAction;
   inFlight: boolean;
   taskSaving: boolean;
   setTaskSaving(saving: boolean): void;
   working: Task;
-  setWorking(task: Task): void;
-  pendingFiles: File[];
-  setPendingFiles(files: File[]): void;
+  setWorking: Dispatch<SetStateAction<Task>>;
+  pendingFiles: readonly File[];
+  setPendingFiles: Dispatch<SetStateAction<readonly File[]>>;
   error: string;
   setError(message: string): void;
   notice: string;
@@ -99,7 +98,7 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
   const [navExpanded, setNavExpanded] = useState(false);
   const [stars, setStars] = useState(() => readStars(spaceId));
   const [working, setWorking] = useState<Task>(() => taskTemplate(null));
-  const [pendingFiles, setPendingFiles] = useState<File[]>([]);
+  const [pendingFiles, setPendingFiles] = useState<readonly File[]>([]);
   const [taskSaving, setTaskSaving] = useState(false);
   const [avatarChoice, setAvatarChoice] = useState<string | null>(null);
   const [githubRepo, setGithubRepo] = useState<unknown>(null);
@@ -167,16 +166,16 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
 
   const newTask = (status: Status = "To Do", due: string | null = null) => openEditor(newTaskFor(data, scope, status, due));
 
-  const runAction = async (action: SaveAction, payload: SaveBody = {}, onDone?: (answer: unknown) => void) => {
+  const runAction: RunAction = async (action, payload, onDone) => {
     setError("");
     let answer: unknown;
     try {
-      answer = await (save as RunSave)(action, payload);
+      answer = await (save as RunSave)(action, payload as SaveBody);
     } catch (failure) {
       setError(messageOf(failure, FALLBACK_ERROR));
       return;
     }
-    if (onDone) return onDone(answer);
+    if (onDone) return onDone(answer as never);
     openDialog("");
     setNotice(action === "delete" ? "Task deleted" : "Saved");
   };
