@@ -29,7 +29,7 @@ function figures() {
   const db = join(data, 'orbilo.db');
   const rows = Number(execFileSync('sqlite3', [db, 'SELECT (SELECT count(*) FROM attachments) + (SELECT count(*) FROM users WHERE avatar_file IS NOT NULL)'], { encoding: 'utf8' }).trim());
   let files = 0;
-  try { files = readdirSync(join(data, 'files')).length; } catch {}
+  try { files = readdirSync(join(data, 'files')).length; } catch { /* no file stored yet */ }
   return { rss_mib: (kib('VmRSS') / 1024).toFixed(1), peak_mib: (kib('VmHWM') / 1024).toFixed(1), fds: readdirSync(`/proc/${pid}/fd`).length, files, rows };
 }
 
@@ -110,7 +110,8 @@ const until = Date.now() + seconds * 1000;
 async function writer(c, n) {
   for (let i = 0; Date.now() < until; i++) {
     const r = await c.call('task', task(`soak ${n}-${i}`));
-    r.status === 200 ? counts.tasks++ : failed('task', r);
+    if (r.status === 200) counts.tasks++;
+    else failed('task', r);
   }
 }
 async function uploader(c, n) {
@@ -124,7 +125,8 @@ async function uploader(c, n) {
     const att = up.body.tasks.find((t) => t.id === holder).attachments.find((a) => a.name === name);
     if (i % 2 === 0) {
       const del = await c.call('delete-attachment', { space: owner.space, task: holder, attachment: att.id });
-      del.status === 200 ? counts.deletions++ : failed('delete', del);
+      if (del.status === 200) counts.deletions++;
+      else failed('delete', del);
     }
   }
 }
@@ -147,7 +149,7 @@ for (const ws of live.sockets) ws.terminate();
 await server.stop();
 const integrity = execFileSync('sqlite3', [join(data, 'orbilo.db'), 'PRAGMA integrity_check'], { encoding: 'utf8' }).trim();
 let filesAfter = 0;
-try { filesAfter = readdirSync(join(data, 'files')).length; } catch {}
+try { filesAfter = readdirSync(join(data, 'files')).length; } catch { /* no file stored */ }
 rmSync(data, { recursive: true, force: true });
 
 console.log(`soak: ${seconds} s, ${socketCount} live sockets (${Math.round(socketCount * slowShare)} never read), access tokens live 5 s`);

@@ -13,7 +13,7 @@ export function RemoveMemberDialog() {
           Cancel
         </button>
         {/* Not disabled while another change is saved: the save refuses with its own message. */}
-        <button type="button" className="button danger solid" disabled={memberToRemove === null} onClick={() => void runAction("remove", { person: memberToRemove })}>
+        <button type="button" className="button danger solid" disabled={memberToRemove === null} onClick={() => memberToRemove !== null && void runAction("remove", { person: memberToRemove })}>
           Remove member
         </button>
       </div>

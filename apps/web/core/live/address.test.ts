@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { attemptLimit, channelName, keySegment, liveAddress } from "./address";
+import { attemptLeft } from "./attempts";
 
 describe("the live address", () => {
   it.each([
@@ -26,5 +27,17 @@ describe("the live address", () => {
 
   it("doubles the attempt limit from 15 s up to 60 s", () => {
     expect([0, 1, 2, 3, 10].map(attemptLimit)).toEqual([15_000, 30_000, 60_000, 60_000, 60_000]);
+  });
+
+  it.each([
+    [0, 15_000],
+    [14_999, 1],
+    [15_000, 30_000],
+    [44_999, 1],
+    [45_000, 60_000],
+    [105_000, 60_000],
+    [170_000, 55_000],
+  ])("at %i ms into a round, the attempt under way has %i ms left", (elapsed, left) => {
+    expect(attemptLeft(elapsed)).toBe(left);
   });
 });

@@ -1,6 +1,12 @@
+import Pusher from "pusher-js/dist/web/pusher.js";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { openLiveChannel, type Authorize, type LiveChannel } from "./channel";
 import { FAKE_TIMERS, startScriptedServer, until, type ScriptedServer, type ScriptedSocket } from "./testing/scripted";
+
+// The library's runtime as it came, before any channel opened; only the tests
+// look at it, to prove that nothing in it is replaced.
+const runtime = (Pusher as unknown as { Runtime: Record<string, unknown> }).Runtime;
+const pristine = new Map(Object.entries(runtime));
 
 let server: ScriptedServer;
 let live: LiveChannel | null = null;
@@ -122,5 +128,23 @@ describe("change reports", () => {
     await vi.advanceTimersByTimeAsync(10);
     expect(onChange).not.toHaveBeenCalled();
     expect(channel.state()).toBe("disconnected");
+  });
+});
+
+describe("pusher-js itself", () => {
+  it("is left as it came: its runtime is the same after a stop, and a client of its own still connects", async () => {
+    const channel = open(12);
+    await until(() => channel.state() === "connected", "the connection");
+    channel.stop();
+    expect(Object.entries(runtime).filter(([name, value]) => pristine.get(name) !== value)).toEqual([]);
+
+    const port = Number(new URL(server.origin).port);
+    const plain = new Pusher("app-key", { cluster: "", wsHost: "127.0.0.1", wsPort: port, wssPort: port, forceTLS: true, enabledTransports: ["ws"] });
+    try {
+      await until(() => plain.connection.state === "connected", "the plain client's connection");
+      expect(server.sockets).toHaveLength(2);
+    } finally {
+      plain.disconnect();
+    }
   });
 });

@@ -1,12 +1,11 @@
-import type { SaveAction } from "../../core/actions";
 import type { Status } from "../../core/records";
-import type { SaveBody, Task } from "../shell";
+import type { RunAction, Task } from "../shell";
 import { planMove } from "./lanes";
 
 export interface MoveDeps {
   isViewer: boolean;
   openEditor(task: Task): void;
-  runAction(action: SaveAction, payload?: SaveBody): Promise<void>;
+  runAction: RunAction;
 }
 
 /**

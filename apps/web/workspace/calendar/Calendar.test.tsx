@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { fixtureTask } from "../shell/fixture";
 import { renderScreen } from "../shell/testing";
 import { setView } from "../shell/viewStore";
-import type { Task } from "../shell/types";
+import type { Task } from "../shell";
 import { Calendar } from "./Calendar";
 import { calendarViews } from "./views";
 

@@ -1,4 +1,4 @@
-import { useShell, type ViewProps } from "../shell";
+import { useShell, type Screens, type ViewProps } from "../shell";
 import { Calendar } from "./Calendar";
 
 /** The Calendar as the shell's view area mounts it: visible tasks in, the shown month from the screen. */
@@ -16,5 +16,5 @@ export function CalendarView({ tasks }: ViewProps) {
   );
 }
 
-/** The Calendar's entry in the workspace screen's table of views. */
-export const calendarViews = { Calendar: CalendarView };
+/** The views of this folder, by view name. */
+export const calendarViews = { Calendar: CalendarView } satisfies Screens["views"];

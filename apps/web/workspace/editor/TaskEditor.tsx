@@ -8,7 +8,8 @@ import { AttachmentPicker } from "./AttachmentPicker";
 import { Checklist } from "./Checklist";
 import { GitBox, type IssueTicks } from "./GitBox";
 import { gitOffer, gitProject, issueFlags } from "./gitBox";
-import { canDeleteTask, canRemoveAttachment, isOwner, isViewer, liveTask } from "./permissions";
+import { canDeleteTask, canRemoveAttachment, permissionsFor } from "../tasks/roles";
+import { liveTask } from "./liveTask";
 import { saveTask } from "./saveTask";
 import { TaskFields } from "./TaskFields";
 import type { TaskDialogProps } from "./types";
@@ -27,7 +28,7 @@ export function TaskEditor(props: TaskDialogProps) {
   // Guards the gap between a click and the render that disables the button.
   const submitting = useRef(false);
 
-  const viewer = isViewer(snapshot);
+  const { isViewer: viewer, isOwner } = permissionsFor(snapshot.space.role);
   const disabled = viewer || inFlight;
   const project = gitProject(snapshot, working);
   const offer = project ? gitOffer(snapshot, project, working) : null;
@@ -95,7 +96,7 @@ export function TaskEditor(props: TaskDialogProps) {
               offer={offer}
               ticks={ticks}
               onTick={setTicks}
-              onRetry={isOwner(snapshot) && live?.sync === "failed" ? () => runAction("retry", { id: working.id, kind: "task" }) : undefined}
+              onRetry={isOwner && live?.sync === "failed" ? () => runAction("retry", { id: working.id, kind: "task" }) : undefined}
             />
           )}
           {!viewer && snapshot.attachmentMaxBytes > 0 && (

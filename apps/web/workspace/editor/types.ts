@@ -1,8 +1,7 @@
-import type { AnswerOf, RequestOf, Save, SaveAction } from "../../core/actions";
-import type { Snapshot, Task } from "../../core/records";
+import type { Save } from "../../core/actions";
+import type { RunAction, Snapshot, Task } from "../shell";
 
-/** The screen's step for every task action but the save itself: alert on failure, else `onDone` or close with a notice. */
-export type RunAction = <A extends SaveAction>(action: A, payload: RequestOf<A>, onDone?: (answer: AnswerOf<A>) => void) => Promise<void>;
+export type { RunAction };
 
 /** What the task dialogs take from the workspace screen. */
 export interface TaskDialogProps {

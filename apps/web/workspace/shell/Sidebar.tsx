@@ -2,7 +2,7 @@ import { ChevronsUpDown, Ellipsis, GitBranch, Inbox, LayoutGrid, Plus, Settings,
 import { ALL_TASKS, MY_TASKS } from "../tasks/scope";
 import { BrandMark } from "../../core/session";
 import { AvatarChip, initials } from "../../admin/avatars";
-import { roleLabel } from "./roles";
+import { roleLabel } from "../tasks/roles";
 import { useShell } from "./ShellContext";
 import { orderProjects } from "./stars";
 

@@ -13,7 +13,7 @@ const heading = () => screen.getByRole("heading", { level: 1 }).textContent;
 function Sender({ action, onDone }: { action: SaveAction; onDone?: () => void }) {
   const { runAction } = useShell();
   return (
-    <button type="button" onClick={() => void runAction(action, { id: 1 }, onDone)}>
+    <button type="button" onClick={() => void runAction(action, { id: 1 } as never, onDone)}>
       Send
     </button>
   );

@@ -10,7 +10,7 @@ export interface ViewProps {
 /**
  * The views and dialog bodies of a workspace screen, by name; the client's
  * composition root builds one and hands it to the screen. A view that is not
- * here shows the plain task list; a dialog that is not here shows a short note.
+ * here leaves the view area empty; a dialog that is not here shows a short note.
  * "Preview" is a whole side sheet; every other entry is the body of a modal
  * box, whose title row, Close button, veil and error alert the frame draws.
  * Entries reach the screen's state and operations through useShell().

@@ -2,9 +2,9 @@ import { cleanup, render } from "@testing-library/react";
 import { afterEach, vi } from "vitest";
 import { previewDialogs } from "../preview";
 import { fixtureSnapshot } from "./fixture";
-import { PlainTaskList } from "./PlainTaskList";
 import type { Role } from "../../core/records";
-import type { Screens } from "./screens";
+import type { Screens, ViewProps } from "./screens";
+import { useShell } from "./ShellContext";
 import type { RunSave, Snapshot, WorkspaceProps } from "./types";
 import { WorkspaceScreen } from "./WorkspaceScreen";
 
@@ -14,22 +14,37 @@ afterEach(() => {
   localStorage.clear();
 });
 
+/** A stand-in Board for tests of the frame: one button per visible task, opened by the click rule. */
+function TaskButtons({ tasks }: ViewProps) {
+  const { openTask } = useShell();
+  return (
+    <ul aria-label="Tasks">
+      {tasks.map((task) => (
+        <li key={task.id}>
+          <button type="button" onClick={(event) => openTask(task, event.detail)}>
+            <span className="task-title">{task.title}</span>
+          </button>
+        </li>
+      ))}
+    </ul>
+  );
+}
+
 export interface ScreenOptions {
   role?: Role;
   data?: Snapshot;
   save?: WorkspaceProps["save"] | RunSave;
   busy?: boolean;
   offline?: boolean;
-  /** Views of the screen; a view not given is the plain task list. */
+  /** Views of the screen, over the stand-in Board. */
   views?: Screens["views"];
   /** Dialogs besides the preview and the inbox, which every test screen has. */
   dialogs?: Screens["dialogs"];
 }
 
-/** The table a test screen shows: the preview and the inbox, then the test's own entries. */
+/** The table a test screen shows: the stand-in Board, the preview and the inbox, then the test's own entries. */
 export function testScreens(options: Pick<ScreenOptions, "views" | "dialogs"> = {}): Screens {
-  const plain = { Board: PlainTaskList, List: PlainTaskList, Calendar: PlainTaskList, Gantt: PlainTaskList };
-  return { views: { ...plain, ...options.views }, dialogs: { ...previewDialogs, ...options.dialogs } };
+  return { views: { Board: TaskButtons, ...options.views }, dialogs: { ...previewDialogs, ...options.dialogs } };
 }
 
 /** Renders the screen over a fixture workspace; `rerender` swaps in a newer snapshot. */

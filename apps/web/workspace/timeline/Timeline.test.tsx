@@ -3,9 +3,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { fixtureTask } from "../shell/fixture";
 import { renderScreen } from "../shell/testing";
 import { setView } from "../shell/viewStore";
-import type { Task } from "../shell/types";
+import type { Task } from "../shell";
 import { Timeline } from "./Timeline";
-import { calendarViews } from "../calendar/views";
+import { calendarViews } from "../calendar";
 import { timelineViews } from "./views";
 
 // Only the clock is fixed: the shell's click timer still runs for real.

@@ -1,4 +1,4 @@
-import { useShell, type ViewProps, type Task } from "../shell";
+import { useShell, type Screens, type Task, type ViewProps } from "../shell";
 import { taskKey } from "../tasks/taskKey";
 import { Timeline } from "./Timeline";
 
@@ -17,5 +17,5 @@ export function TimelineView({ tasks }: ViewProps) {
   );
 }
 
-/** The Timeline's entry in the workspace screen's table of views, under the view's name "Gantt". */
-export const timelineViews = { Gantt: TimelineView };
+/** The views of this folder, by view name: the Timeline is the view "Gantt". */
+export const timelineViews = { Gantt: TimelineView } satisfies Screens["views"];

@@ -5,8 +5,8 @@ import type { Role } from "../../../core/records";
 import { createRoot } from "react-dom/client";
 import { fixtureSnapshot, fixtureTask } from "../../shell/fixture";
 import { WorkspaceScreen } from "../../shell";
-import { previewDialogs } from "..";
 import { boardViews } from "../../board";
+import { previewDialogs } from "..";
 
 const screens = { views: boardViews, dialogs: previewDialogs };
 const base = fixtureSnapshot((new URLSearchParams(location.search).get("role") ?? "owner") as Role);
