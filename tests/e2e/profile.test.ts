@@ -32,9 +32,11 @@ const sidebar = (page: Page) => page.getByRole("navigation", { name: "Workspace 
 /** A real photo made by ImageMagick, as a user would pick it from disk. */
 function photoFile(): string {
   const file = join(work, "holiday.jpg");
-  // Kept under 1 MiB: larger bodies get no answer until the server's body-limit fix lands.
-  execFileSync("convert", ["-seed", "5", "-size", "900x700", "plasma:fractal", "-quality", "95", file]);
-  expect(readFileSync(file).length).toBeGreaterThan(300 * 1024);
+  // Near the server's real 2 MiB limit.
+  execFileSync("convert", ["-seed", "1", "-size", "1400x1400", "plasma:fractal", "-quality", "97", file]);
+  const size = readFileSync(file).length;
+  expect(size).toBeGreaterThan(1.5 * 1048576);
+  expect(size).toBeLessThan(2 * 1048576);
   return file;
 }
 
