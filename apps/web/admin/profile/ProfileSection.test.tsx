@@ -132,7 +132,7 @@ describe("the profile section", () => {
     await open();
     const seed = await shuffle();
     await user().click(button("Save avatar")!);
-    expect(within(dialog()).getByRole("alert").textContent).toBe("The server is busy.");
+    expect((await within(dialog()).findByRole("alert")).textContent).toBe("The server is busy.");
     expect(shownPicture()).toBe(real.avatarImage(seed));
     expect(button("Save avatar")).not.toBeNull();
   });
@@ -196,6 +196,6 @@ describe("the profile section", () => {
     });
     await open();
     await user().upload(chooser()!, new File(["<svg/>"], "me.png", { type: "image/png" }));
-    expect(within(dialog()).getByRole("alert").textContent).toBe("Choose a PNG, JPEG or WebP image.");
+    expect((await within(dialog()).findByRole("alert")).textContent).toBe("Choose a PNG, JPEG or WebP image.");
   });
 });
