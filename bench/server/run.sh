@@ -6,3 +6,4 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBILO_BUILD_TES
 cmake --build build-bench --target orbilo-server server_snapshot_bench
 ORBILO_SERVER_BIN="$PWD/build-bench/server/orbilo-server" BENCH_SNAPSHOT_BIN="$PWD/build-bench/bench/server/server_snapshot_bench" \
   node bench/server/state.bench.mjs
+ORBILO_SERVER_BIN="$PWD/build-bench/server/orbilo-server" node bench/server/photos.bench.mjs

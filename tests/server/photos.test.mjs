@@ -99,7 +99,7 @@ test('a decompression bomb is refused by its declared size', async () => {
   assert.equal(r.body.message, 'Choose a photo of at most 40 megapixels.');
 });
 
-test('a photo near 2 MiB is accepted and one byte over the limit is refused', { todo: 'bodies over 1 MiB get no answer until the body-limit fix in server/src/net lands' }, async () => {
+test('a photo near 2 MiB is accepted and one byte over the limit is refused', async () => {
   const photo = picture(['-seed', '1', '-size', '1400x1400', 'plasma:fractal', '-quality', '97'], 'jpg');
   assert.ok(photo.length > 1536 * 1024 && photo.length < photoMax, `photo of ${photo.length} bytes`);
   const up = await upload(alice, photo, 'big.jpg', 'image/jpeg');

@@ -1,6 +1,6 @@
 import { Building, ChevronRight, GitBranch, LogOut, ShieldCheck, type LucideIcon } from "lucide-react";
 import { useShell, type DialogName } from "../../workspace/shell";
-import { ProfileSection } from "./ProfileSection";
+import { ProfileSection } from "../profile";
 import "./settings.css";
 
 const ROWS: readonly { label: string; dialog: DialogName; icon: LucideIcon }[] = [
