@@ -10,6 +10,7 @@ import "./admin/team/register";
 import "./admin/workspaces/register";
 import "./admin/projects/register";
 import "./admin/settings/register";
+import "./admin/git/register";
 
 const root = document.getElementById("root");
 if (root) {

@@ -4,11 +4,12 @@ import { afterEach, vi } from "vitest";
 import { isSnapshotAnswer, type Snapshot, type Space } from "../core/records";
 import { WorkspaceScreen, dialogContents, type WorkspaceProps } from "../workspace/shell";
 import { fixtureSnapshot } from "../workspace/shell/fixture";
+import { gitDialogs } from "./git/dialogs";
 import { projectDialogs } from "./projects";
 import { settingsDialogs } from "./settings";
 import { workspaceDialogs } from "./workspaces";
 
-Object.assign(dialogContents, workspaceDialogs, projectDialogs, settingsDialogs);
+Object.assign(dialogContents, workspaceDialogs, projectDialogs, settingsDialogs, gitDialogs);
 
 afterEach(() => {
   cleanup();

@@ -1,2 +1,3 @@
 export { GitHubHint, ProviderSetupPanel } from "./ProviderSetupPanel";
 export { callbackAddress, setupAddress } from "./setup";
+export { RepositoryPicker } from "./RepositoryPicker";
