@@ -85,7 +85,7 @@ export async function startStandIn({ appId = '4242' } = {}) {
     const what = url.pathname.slice('/__stand-in/'.length);
     if (method === 'POST' && what === 'fail') state.rules.push({ method: body.method, path: new RegExp(body.path), status: body.status, times: body.times ?? 1, message: body.message });
     if (method === 'POST' && what === 'hang') state.rules.push({ method: body.method, path: new RegExp(body.path), hang: true, times: body.times ?? 1 });
-    if (what === 'calls') return state.calls.filter((c) => c.method === url.searchParams.get('method') && new RegExp(url.searchParams.get('path') ?? '').test(c.path)).map(({ auth, ...call }) => call);
+    if (what === 'calls') return state.calls.filter((c) => c.method === url.searchParams.get('method') && new RegExp(url.searchParams.get('path') ?? '').test(c.path)).map(({ method, path, query, body }) => ({ method, path, query, body }));
     if (what === 'issues') return state.issues.get(url.searchParams.get('repo')) ?? [];
     return {};
   }

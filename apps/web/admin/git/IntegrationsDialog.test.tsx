@@ -64,6 +64,18 @@ describe("the Integrations dialog", () => {
     expect(save).toHaveBeenCalledTimes(1);
   });
 
+  it("does not follow an address that is not a web address", async () => {
+    const assign = vi.fn();
+    vi.stubGlobal("location", { ...window.location, assign });
+    const { save } = await openIntegrations(workspace("owner", ["github"], ["github"]), (action, _body, shown) =>
+      action === "state" ? shown : { url: "javascript:alert(1)" },
+    );
+    await user().click(screen.getByRole("button", { name: "Disconnect GitHub" }));
+    expect(await screen.findByText("GitHub disconnected")).toBeTruthy();
+    expect(assign).not.toHaveBeenCalled();
+    expect(save).toHaveBeenCalledTimes(2);
+  });
+
   it("keeps the dialog open with the message when disconnecting fails", async () => {
     await openIntegrations(workspace("owner", ["github"], ["github"]), () => {
       throw new Error("");

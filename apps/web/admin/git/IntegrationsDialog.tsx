@@ -14,7 +14,8 @@ export function IntegrationsDialog() {
     setError("");
     try {
       const answer = (await save("connect", { provider, disconnect: true })) as { url?: unknown } | undefined;
-      if (typeof answer?.url === "string" && answer.url) {
+      // Only a web address may take the window away; anything else is ignored.
+      if (typeof answer?.url === "string" && /^https?:\/\//i.test(answer.url)) {
         writeOpenSpace(data.space.id);
         window.location.assign(answer.url);
         return;
