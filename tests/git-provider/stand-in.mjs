@@ -65,6 +65,7 @@ export async function startStandIn({ appId = '4242' } = {}) {
           body = { unreadable: raw };
         }
       }
+      if (url.pathname.startsWith('/__stand-in/')) return send(res, 200, control(req.method, url, body));
       const call = { method: req.method, path: url.pathname, query: Object.fromEntries(url.searchParams), body, auth: req.headers.authorization ?? '' };
       state.calls.push(call);
       const rule = state.rules.find((r) => r.times > 0 && r.method === req.method && r.path.test(url.pathname));
@@ -78,6 +79,16 @@ export async function startStandIn({ appId = '4242' } = {}) {
       send(res, answer.status ?? 200, answer.body, answer.headers);
     });
   });
+
+  // Lets a test in another process steer the stand-in and read what it got.
+  function control(method, url, body) {
+    const what = url.pathname.slice('/__stand-in/'.length);
+    if (method === 'POST' && what === 'fail') state.rules.push({ method: body.method, path: new RegExp(body.path), status: body.status, times: body.times ?? 1, message: body.message });
+    if (method === 'POST' && what === 'hang') state.rules.push({ method: body.method, path: new RegExp(body.path), hang: true, times: body.times ?? 1 });
+    if (what === 'calls') return state.calls.filter((c) => c.method === url.searchParams.get('method') && new RegExp(url.searchParams.get('path') ?? '').test(c.path)).map(({ method, path, query, body }) => ({ method, path, query, body }));
+    if (what === 'issues') return state.issues.get(url.searchParams.get('repo')) ?? [];
+    return {};
+  }
 
   function send(res, status, body, headers = {}) {
     res.writeHead(status, { 'content-type': 'application/json', ...headers });
@@ -212,6 +223,7 @@ export async function startStandIn({ appId = '4242' } = {}) {
     base,
     state,
     caFile: join(dir, 'cert.pem'),
+    certificate: tls.cert.toString(),
     /** Settings that point orbilo-server here, as its environment. */
     env: {
       GITHUB_CLIENT_ID: 'github-client', GITHUB_CLIENT_SECRET: 'github-secret', GITHUB_APP_ID: appId, GITHUB_PRIVATE_KEY_FILE: keyFile,

@@ -5,11 +5,12 @@ import { isSnapshotAnswer, type Snapshot, type Space } from "../core/records";
 import { WorkspaceScreen, type WorkspaceProps } from "../workspace/shell";
 import { fixtureSnapshot } from "../workspace/shell/fixture";
 import { testScreens } from "../workspace/shell/testing";
+import { gitDialogs } from "./git";
 import { projectDialogs } from "./projects";
 import { settingsDialogs } from "./settings";
 import { workspaceDialogs } from "./workspaces";
 
-const screens = testScreens({ dialogs: { ...workspaceDialogs, ...projectDialogs, ...settingsDialogs } });
+const screens = testScreens({ dialogs: { ...workspaceDialogs, ...projectDialogs, ...settingsDialogs, ...gitDialogs } });
 
 afterEach(() => {
   cleanup();

@@ -1,3 +1,4 @@
+import { gitDialogs } from "../admin/git";
 import { projectDialogs } from "../admin/projects";
 import { settingsDialogs } from "../admin/settings";
 import { teamDialogs } from "../admin/team";
@@ -25,6 +26,7 @@ export function composeScreens(): Screens {
       ...workspaceDialogs,
       ...projectDialogs,
       ...settingsDialogs,
+      ...gitDialogs,
     },
   };
 }

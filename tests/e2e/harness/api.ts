@@ -55,3 +55,34 @@ export function totp(secret: string, step: number): string {
 export function currentStep(): number {
   return Math.floor(Date.now() / 1000 / 30);
 }
+
+function fetchText(url: URL, ca: string, method = "GET", body?: object): Promise<{ status: number; text: string }> {
+  return new Promise((resolve, reject) => {
+    const req = request(url, { method, ca, headers: { "Content-Type": "application/json" } }, (response) => {
+      let text = "";
+      response.on("data", (chunk) => (text += chunk));
+      response.on("end", () => resolve({ status: response.statusCode ?? 0, text }));
+    });
+    req.on("error", reject);
+    req.end(body ? JSON.stringify(body) : undefined);
+  });
+}
+
+/**
+ * Connects a provider to the account's workspace as the web client would: asks
+ * for the authorization address, then follows the provider's redirect back.
+ */
+export async function connectProvider(provider: "github" | "gitlab", space: number, access: string): Promise<void> {
+  const { url } = await callAction("connect", { space, provider }, access);
+  const state = new URL(url as string).searchParams.get("state") ?? "";
+  const callback = new URL(`/api/oauth/${provider}/callback?code=e2e&state=${encodeURIComponent(state)}`, inject("apiOrigin"));
+  const answer = await fetchText(callback, inject("apiCertificate"));
+  if (answer.status !== 200) throw new Error(`the ${provider} callback answered ${answer.status}: ${answer.text}`);
+}
+
+/** Steers the stand-in provider or reads what it received. */
+export async function standIn(what: string, body?: object): Promise<unknown> {
+  const { base, certificate } = inject("gitStandIn");
+  const answer = await fetchText(new URL(`/__stand-in/${what}`, base), certificate, body ? "POST" : "GET", body);
+  return JSON.parse(answer.text);
+}

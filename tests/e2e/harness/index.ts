@@ -4,7 +4,7 @@ import { inject } from "vitest";
 import { callAction } from "./api";
 import { uniqueEmail } from "./browser";
 
-export { callAction, currentStep, totp } from "./api";
+export { callAction, connectProvider, currentStep, standIn, totp } from "./api";
 export { launchBrowser, openApp, uniqueEmail, type App } from "./browser";
 export { seriousViolations } from "./axe";
 

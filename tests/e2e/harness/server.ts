@@ -29,7 +29,13 @@ export function serverBinary(root: string): string {
 }
 
 /** Seeds the demo data and starts the server on a free loopback port. */
-export async function startServer(binary: string, data: string, tls: TestCertificate, webOrigin: string): Promise<RunningServer> {
+export async function startServer(
+  binary: string,
+  data: string,
+  tls: TestCertificate,
+  webOrigin: string,
+  env: Record<string, string> = {},
+): Promise<RunningServer> {
   const password = "demo-e2e-password";
   const settings = ["--data", data, "--demo-password", password];
   const { stdout } = await run(binary, ["seed-demo", ...settings]);
@@ -39,7 +45,7 @@ export async function startServer(binary: string, data: string, tls: TestCertifi
   const child = spawn(
     binary,
     ["serve", ...settings, "--port", "0", "--tls-cert", tls.cert, "--tls-key", tls.key, "--origins", webOrigin],
-    { stdio: ["ignore", "pipe", "pipe"] },
+    { stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, ...env } },
   );
   const port = await listeningPort(child).catch(async (failure: unknown) => {
     await stopChild(child);

@@ -8,6 +8,7 @@ import { build } from "vite";
 import { serverBinary, startServer, type RunningServer } from "./server";
 import { serveClient } from "./static";
 import { makeCertificate } from "./tls";
+import { startStandIn } from "../../git-provider/stand-in.mjs";
 
 const root = resolve(import.meta.dirname, "../../..");
 
@@ -20,9 +21,11 @@ export default async function setup(project: TestProject) {
   // The site's address must be known before the server starts, as it is the
   // one origin the server allows; the build is served from there afterwards.
   const site = await serveClient(web);
+  // GitHub and GitLab as the server sees them: a local stand-in, never the real services.
+  const provider = await startStandIn();
   let server: RunningServer | undefined;
   try {
-    server = await startServer(binary, join(work, "data"), tls, site.origin);
+    server = await startServer(binary, join(work, "data"), tls, site.origin, provider.env);
     process.env.VITE_DEVICE_API_ORIGIN = server.origin;
     await build({
       configFile: join(root, "apps/web/vite.config.ts"),
@@ -30,7 +33,7 @@ export default async function setup(project: TestProject) {
       logLevel: "warn",
     });
   } catch (failure) {
-    await Promise.all([server?.stop(), site.stop()]);
+    await Promise.all([server?.stop(), site.stop(), provider.stop()]);
     rmSync(work, { recursive: true, force: true });
     throw failure;
   }
@@ -42,9 +45,10 @@ export default async function setup(project: TestProject) {
   project.provide("spki", tls.spki);
   project.provide("demo", running.demo);
   project.provide("outbox", join(work, "data", "outbox"));
+  project.provide("gitStandIn", { base: provider.base, certificate: provider.certificate });
 
   return async () => {
-    await Promise.all([running.stop(), site.stop()]);
+    await Promise.all([running.stop(), site.stop(), provider.stop()]);
     rmSync(work, { recursive: true, force: true });
   };
 }
@@ -58,5 +62,7 @@ declare module "vitest" {
     demo: { email: string; password: string };
     /** Where the server writes invitation mail. */
     outbox: string;
+    /** The stand-in GitHub and GitLab the server talks to. */
+    gitStandIn: { base: string; certificate: string };
   }
 }

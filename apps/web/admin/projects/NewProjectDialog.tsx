@@ -4,6 +4,7 @@ import type { Snapshot } from "../../core/records";
 import { useShell } from "../../workspace/shell";
 import { MY_TASKS } from "../../workspace/tasks/scope";
 import { TextField } from "../forms";
+import { RepositoryPicker } from "../git";
 import { CODE_HINT, CODE_MAX, CODE_PATTERN, effectiveCode, isValidCode, typedCode } from "./code";
 import { SWATCHES } from "./colors";
 import { EMPTY_FORM, NAME_MAX, canSubmit, nameAfterPick, projectPayload, type ProjectForm, type RepositoryChoice } from "./form";
@@ -99,6 +100,14 @@ export function NewProjectDialog() {
           onPick={pick}
           snapshot={data}
           openIntegrations={() => openDialog("Integrations")}
+          picker={({ chosen, choose }) => (
+            <RepositoryPicker
+              space={data.space.id}
+              chosen={chosen}
+              choose={choose}
+              clear={() => setForm((current) => ({ ...current, git: { ...current.git, chosen: null } }))}
+            />
+          )}
         />
       )}
       <div className="dialog-actions">

@@ -5,3 +5,4 @@ export { browserEnvironment, type SessionEnvironment, type Signal } from "./envi
 export { SAVE_RUNNING } from "./useSession";
 export type { Save, Subscribe, WorkspaceScreen, WorkspaceScreenProps } from "./types";
 export { codeOf, messageOf, statusOf } from "./failures";
+export { writeOpenSpace } from "./storage";

@@ -1,0 +1,33 @@
+import { providerName } from "../../core/records";
+import { ProviderIcon, useShell } from "../../workspace/shell";
+import "./git.css";
+
+/** The body of "Repository": the open project's link, its state, and what can be done about it. */
+export function RepositoryDialog() {
+  const { scopeProject: project, isOwner, busy, runAction, openDialog } = useShell();
+  if (!project?.provider) return null;
+  const state = [project.sync ?? "", project.error ?? ""].filter(Boolean).join(" ");
+
+  return (
+    <div className="git-dialog">
+      <div className="repository-row">
+        <ProviderIcon provider={project.provider} />
+        <span>{project.repo ?? providerName(project.provider)}</span>
+      </div>
+      {state && <p className="muted-text">{state}</p>}
+      {project.url && (
+        <a href={project.url} target="_blank" rel="noopener noreferrer">
+          Open repository ↗
+        </a>
+      )}
+      {isOwner && project.sync === "failed" && (
+        <button type="button" className="button primary" disabled={busy} onClick={() => void runAction("retry", { id: project.id, kind: "project" })}>
+          Retry creation
+        </button>
+      )}
+      <button type="button" className="link-button" onClick={() => openDialog("Integrations")}>
+        Manage integrations
+      </button>
+    </div>
+  );
+}
