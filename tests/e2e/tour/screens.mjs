@@ -60,8 +60,8 @@ const sidebarDialog = (name, button, extra = []) => ({
 export const STOPS = [
   viewStop("Board", ".board"),
   viewStop("List", ".list, .list-empty"),
-  viewStop("Calendar", ".calendar, [aria-label='Calendar view'] > :not(.list):not(.list-empty)"),
-  viewStop("Gantt", ".gantt, .timeline, [aria-label='Gantt view'] > :not(.list):not(.list-empty)"),
+  viewStop("Calendar", ".calendar"),
+  viewStop("Gantt", ".timeline-view"),
   {
     name: "preview",
     steps: ['press("Board", document)', 'document.querySelector(".task-card").click()'],
