@@ -25,6 +25,8 @@ async function until(session, source, what, timeoutMs = 20_000) {
 // WebKit's own picture of the window's page, taken at the state the tour reached;
 // the X screen may still show an older frame on a loaded machine.
 async function photograph(session, file) {
+  // A frame or two for what the last step changed to be painted.
+  await session.executeAsync("requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))");
   writeFileSync(file, await session.screenshot());
 }
 
