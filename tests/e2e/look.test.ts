@@ -2,7 +2,7 @@
 // the faults that every behaviour test passed over.
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { demoAccount, launchBrowser, openApp, signIn, type App } from "./harness";
+import { demoAccount, launchBrowser, signedInWindow, type App } from "./harness";
 
 let browser: Browser;
 const apps: App[] = [];
@@ -17,11 +17,8 @@ afterAll(async () => {
 });
 
 async function signedIn(width = 1360, account = demoAccount()): Promise<Page> {
-  const app = await openApp(browser);
+  const app = await signedInWindow(browser, account, width);
   apps.push(app);
-  await app.page.setViewportSize({ width, height: 880 });
-  await signIn(app.page, account);
-  await app.page.getByRole("searchbox", { name: "Search tasks" }).waitFor();
   return app.page;
 }
 
