@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { Session, makeSandbox, startDriver, startXvfb } from "../../desktop/harness.mjs";
-import { signIn, startServer, waitForText } from "./window.mjs";
+import { press, signIn, startServer, waitForText } from "./window.mjs";
 
 const run = promisify(execFile);
 const port = process.env.ORBILO_E2E_PORT;
