@@ -2,7 +2,7 @@ import { mkdirSync, readdirSync, readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Browser, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import { callAction, launchBrowser, openApp, registerAccount, seriousViolations, signIn, uniqueEmail, type Account, type App } from "./harness";
+import { callAction, launchBrowser, registerAccount, seriousViolations, signedInWindow, uniqueEmail, type Account, type App } from "./harness";
 
 interface Snapshot {
   space: { id: number; role: string };
@@ -43,11 +43,8 @@ async function newOwner(): Promise<Owner> {
 }
 
 async function window(account: Account, width = 1360): Promise<Page> {
-  const app = await openApp(browser);
+  const app = await signedInWindow(browser, account, width);
   apps.push(app);
-  await app.page.setViewportSize({ width, height: 880 });
-  await signIn(app.page, account);
-  await app.page.getByRole("searchbox", { name: "Search tasks" }).waitFor();
   return app.page;
 }
 

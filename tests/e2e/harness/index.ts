@@ -1,8 +1,8 @@
 // What journeys use: a browser, a fresh app window per journey, accounts.
-import type { Page } from "playwright-core";
+import type { Browser, Page } from "playwright-core";
 import { inject } from "vitest";
 import { callAction } from "./api";
-import { uniqueEmail } from "./browser";
+import { openApp, uniqueEmail, type App } from "./browser";
 
 export { callAction, connectProvider, currentStep, standIn, totp } from "./api";
 export { launchBrowser, openApp, uniqueEmail, type App } from "./browser";
@@ -30,4 +30,13 @@ export async function signIn(page: Page, { email, password }: Account): Promise<
   await page.getByLabel("Email").fill(email);
   await page.getByLabel("Password").fill(password);
   await page.getByRole("button", { name: "Sign in" }).click();
+}
+
+/** A fresh window of the given width, signed in and showing the workspace. */
+export async function signedInWindow(browser: Browser, account: Account, width = 1360): Promise<App> {
+  const app = await openApp(browser);
+  await app.page.setViewportSize({ width, height: 880 });
+  await signIn(app.page, account);
+  await app.page.getByRole("searchbox", { name: "Search tasks" }).waitFor();
+  return app;
 }

@@ -2,70 +2,23 @@
 // in the (private) keyring, and a restarted host opens the workspace with it.
 // Run by scripts/tests.d/50-e2e-host.sh, which builds the host against this
 // test's server address and starts the keyring.
-import { execFile, spawn } from "node:child_process";
+import { execFile } from "node:child_process";
 import { rmSync } from "node:fs";
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { Session, makeSandbox, startDriver, startXvfb } from "../../desktop/harness.mjs";
+import { press, signIn, startServer, waitForText } from "./window.mjs";
 
 const run = promisify(execFile);
 const port = process.env.ORBILO_E2E_PORT;
-const tls = process.env.ORBILO_E2E_TLS;
-const serverBinary = process.env.ORBILO_SERVER;
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
-
-async function startServer(data) {
-  const settings = ["--data", data, "--demo-password", "demo-host-password"];
-  const { stdout } = await run(serverBinary, ["seed-demo", ...settings]);
-  const email = /^\s+(\S+@\S+)\s+owner\s*$/m.exec(stdout)?.[1];
-  const child = spawn(
-    serverBinary,
-    ["serve", ...settings, "--port", port, "--tls-cert", join(tls, "cert.pem"), "--tls-key", join(tls, "key.pem"),
-      "--origins", "orbilo://orbilo.localhost"],
-    { stdio: ["ignore", "pipe", "inherit"] },
-  );
-  await new Promise((ready, fail) => {
-    child.stdout.on("data", (chunk) => String(chunk).includes("listening") && ready());
-    child.once("exit", (code) => fail(new Error(`orbilo-server ended with ${code}`)));
-  });
-  return {
-    email,
-    password: "demo-host-password",
-    stop: () => new Promise((done) => (child.exitCode !== null ? done() : (child.once("exit", done), child.kill()))),
-  };
-}
 
 function storedToken() {
   return run("secret-tool", ["lookup", "service", "com.corvane.quil", "account", "refresh"]).then(
     ({ stdout }) => stdout,
     () => "",
   );
-}
-
-async function waitForText(session, text, timeoutMs = 20_000) {
-  for (let waited = 0; waited < timeoutMs; waited += 100) {
-    const body = await session.execute("return document.body.innerText");
-    if (body.includes(text)) return body;
-    await new Promise((ok) => setTimeout(ok, 100));
-  }
-  throw new Error(`"${text}" never showed; the page shows: ${await session.execute("return document.body.innerText")}`);
-}
-
-async function find(session, xpath) {
-  const found = await session.command("POST", "/element", { using: "xpath", value: xpath });
-  return found[ELEMENT];
-}
-
-async function typeInto(session, label, text) {
-  const id = await find(session, `//label[normalize-space()='${label}']/following-sibling::input`);
-  await session.command("POST", `/element/${id}/value`, { text });
-}
-
-async function press(session, name) {
-  const id = await find(session, `//button[normalize-space()='${name}']`);
-  await session.command("POST", `/element/${id}/click`, {});
 }
 
 describe("the desktop session", { skip: !port && "run through scripts/tests.d/50-e2e-host.sh" }, () => {
@@ -76,7 +29,7 @@ describe("the desktop session", { skip: !port && "run through scripts/tests.d/50
     // WebKit's helper processes outlive the host by a moment; without a shader
     // cache they have nothing left to write into the sandbox by then.
     sandbox.env.MESA_SHADER_CACHE_DISABLE = "true";
-    server = await startServer(join(sandbox.root, "server"));
+    server = await startServer(join(sandbox.root, "server"), "demo-host-password");
     xvfb = await startXvfb();
     sandbox.env.DISPLAY = xvfb.display;
     driver = await startDriver(sandbox.env);
@@ -93,10 +46,7 @@ describe("the desktop session", { skip: !port && "run through scripts/tests.d/50
     assert.equal(await storedToken(), "");
     const first = await Session.start(driver, sandbox);
     try {
-      await waitForText(first, "Welcome back");
-      await typeInto(first, "Email", server.email);
-      await typeInto(first, "Password", server.password);
-      await press(first, "Sign in");
+      await signIn(first, server);
       await waitForText(first, "Orbilo Demo");
     } finally {
       await first.end();

@@ -59,7 +59,8 @@ export function MoveMenu({ task, disabled }: { task: Task; disabled: boolean }) 
         type="button"
         className="move-button"
         aria-label="Move to…"
-        title="Move to…"
+        // The tooltip would cover the open menu.
+        title={open ? undefined : "Move to…"}
         aria-haspopup="menu"
         aria-expanded={open}
         aria-controls={open ? menuId : undefined}

@@ -49,7 +49,7 @@ function TaskCardView(props: TaskCardProps) {
   const issue = linkedIssue(task);
 
   return (
-    <div className={`card-shell${dragging ? " dragging" : ""}`}>
+    <div className={`card-shell${dragging ? " dragging" : ""}`} data-task-id={task.id}>
       <button
         ref={button}
         type="button"

@@ -68,7 +68,7 @@ function DayCell({ cell, tasks, canAdd, newTask, openTask }: DayCellProps) {
         {cell.date}
       </button>
       {tasks?.map((task) => (
-        <button key={task.id} type="button" className="calendar-task" title={task.title} onClick={(event) => openTask(task, event.detail)}>
+        <button key={task.id} type="button" className="calendar-task" data-task-id={task.id} title={task.title} onClick={(event) => openTask(task, event.detail)}>
           {task.title}
         </button>
       ))}

@@ -62,13 +62,14 @@ describe("stored attachments", () => {
     await user.click(button("Download hero.png"));
     expect(save).toHaveBeenCalledWith("download-attachment", { task: 12, attachment: 4 });
     expect(navigate).toHaveBeenCalledWith("https://files.example.com/hero.png?t=1");
+    expect((await screen.findByLabelText("Notice")).textContent).toBe("Downloading hero.png to your Downloads folder");
   });
 
   it("refuses an address that is not a web address", async () => {
     const { navigate } = renderEditor({ snapshot: snapshot(), task: task(12), save: async () => ({ url: "javascript:alert(1)" }) as never });
     await user.click(button("Download hero.png"));
     // The answer is handled after the save settles, which may be after the click returns.
-    expect((await screen.findByRole("alert")).textContent).toBe("The download address of this file is not valid.");
+    expect((await screen.findByRole("alert")).textContent).toBe("The download could not be started. Please try again.");
     expect(navigate).not.toHaveBeenCalled();
   });
 

@@ -1,5 +1,5 @@
 import { ExternalLink, RotateCw } from "lucide-react";
-import type { Project, Task } from "../../core/records";
+import { webAddress, type Project, type Task } from "../../core/records";
 import { ProviderIcon } from "../shell";
 import { LINK_PENDING_TEXT, RECONNECT_TEXT, updateIssueLabel, type GitOffer } from "./gitBox";
 
@@ -20,6 +20,8 @@ type Props = {
 
 /** The linked repository of the task's project and the one choice it offers for the issue. */
 export function GitBox({ project, task, offer, ticks, onTick, onRetry }: Props) {
+  // Only a web address becomes a link: the page must never follow a script address it was sent.
+  const issueUrl = webAddress(task.url);
   return (
     <section className="git-box" aria-label="Git issue">
       <div className="git-row">
@@ -28,8 +30,8 @@ export function GitBox({ project, task, offer, ticks, onTick, onRetry }: Props) 
           {project.repo ?? ""}
           {task.issue !== undefined && task.issue !== null ? ` #${task.issue}` : ""}
         </span>
-        {task.url && (
-          <a className="icon-button small" href={task.url} target="_blank" rel="noreferrer" aria-label="Open issue" title="Open issue">
+        {issueUrl && (
+          <a className="icon-button small" href={issueUrl} target="_blank" rel="noreferrer" aria-label="Open issue" title="Open issue">
             <ExternalLink size={14} aria-hidden="true" />
           </a>
         )}

@@ -20,6 +20,7 @@ function useTaskDialogProps(): TaskDialogProps {
     setError: shell.setError,
     setNotice: shell.setNotice,
     openDialog: shell.openDialog,
+    showNewTask: shell.setFreshTask,
   };
 }
 

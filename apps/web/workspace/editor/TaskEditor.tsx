@@ -1,7 +1,8 @@
 import { Trash } from "lucide-react";
 import { useRef, useState, type FormEvent } from "react";
-import { editTask, webAddress, type Attachment } from "../../core/records";
+import { editTask, type Attachment } from "../../core/records";
 import { DescriptionEditor } from "../richtext";
+import { followDownload } from "../tasks/download";
 import { Activity } from "./Activity";
 import { AttachmentList } from "./AttachmentList";
 import { AttachmentPicker } from "./AttachmentPicker";
@@ -55,18 +56,16 @@ export function TaskEditor(props: TaskDialogProps) {
     if (outcome.ok) {
       props.openDialog("");
       props.setNotice("Saved");
+      if (working.id === 0 && outcome.taskId !== undefined) props.showNewTask?.(outcome.taskId);
     } else {
       setError(outcome.message);
     }
   };
 
   const download = (attachment: Attachment) =>
-    runAction("download-attachment", { task: working.id, attachment: attachment.id }, (answer) => {
-      // Only web addresses are followed: the page must never run a script address it was sent.
-      const url = webAddress(answer.url);
-      if (url) (props.navigate ?? openInPage)(url);
-      else setError("The download address of this file is not valid.");
-    });
+    runAction("download-attachment", { task: working.id, attachment: attachment.id }, (answer) =>
+      followDownload(answer, attachment.name, { navigate: props.navigate ?? openInPage, setNotice: props.setNotice, setError }),
+    );
 
   return (
     <>

@@ -21,6 +21,10 @@ describe("limitMegabytes", () => {
   it.each([
     [10485760, "10"],
     [2621440, "2.5"],
+    // A limit a byte count off a whole number of megabytes.
+    [3145729, "3"],
+    [3145727, "2.9"],
+    [51200, "0.049"],
   ])("%i bytes read %s", (bytes, text) => {
     expect(limitMegabytes(bytes)).toBe(text);
   });

@@ -10,9 +10,15 @@ export function formatSize(bytes: number): string {
   return `${(bytes / MB).toFixed(1)} MB`;
 }
 
-/** The size limit in megabytes as a plain number: 10, or 2.5. */
+/**
+ * The size limit in megabytes as a short number: 10, or 2.5. Rounded down to a
+ * tenth, so a file of the size shown is never refused; a limit under 0.1 MB
+ * keeps two significant digits.
+ */
 export function limitMegabytes(limitBytes: number): string {
-  return String(limitBytes / MB);
+  const megabytes = limitBytes / MB;
+  const tenths = Math.floor(megabytes * 10 + 1e-9) / 10;
+  return String(tenths > 0 ? tenths : Number(megabytes.toPrecision(2)));
 }
 
 export type FileChoice =

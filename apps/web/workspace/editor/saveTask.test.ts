@@ -24,7 +24,7 @@ function run(save: (action: string, body: unknown) => Promise<unknown>, files: F
 describe("saveTask", () => {
   it("sends the whole task with both flags and uploads nothing without files", async () => {
     const { steps, done, calls } = run(async () => answer);
-    expect(await done).toEqual({ ok: true });
+    expect(await done).toEqual({ ok: true, taskId: 40 });
     expect(calls).toEqual([["task", { ...steps.task, createIssue: true, updateIssue: false }]]);
     expect(steps.onWorkingCopy).not.toHaveBeenCalled();
   });
@@ -32,7 +32,7 @@ describe("saveTask", () => {
   it("uploads the files in order to the saved task, dropping each after it went up", async () => {
     const files = [file("a.txt", 3), file("b.txt", 4)];
     const { steps, done, calls } = run(async () => answer, files);
-    expect(await done).toEqual({ ok: true });
+    expect(await done).toEqual({ ok: true, taskId: 40 });
     expect(steps.onWorkingCopy).toHaveBeenCalledWith(saved);
     const uploads = calls.slice(1).map(([action, form]) => [action, (form as FormData).get("task"), ((form as FormData).get("file") as File).name]);
     expect(uploads).toEqual([

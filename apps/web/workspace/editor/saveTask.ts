@@ -17,7 +17,8 @@ export interface SaveSteps {
   onFilesLeft(files: File[]): void;
 }
 
-export type SaveOutcome = { readonly ok: true } | { readonly ok: false; readonly message: string };
+/** `taskId`: the saved task, when the answer names it. */
+export type SaveOutcome = { readonly ok: true; readonly taskId?: number } | { readonly ok: false; readonly message: string };
 
 export function failureMessage(failure: unknown): string {
   const message = failure instanceof Error ? failure.message : (failure as { message?: unknown } | null)?.message;
@@ -35,7 +36,8 @@ export async function saveTask(steps: SaveSteps): Promise<SaveOutcome> {
     const answer = await steps.save("task", { ...steps.task, ...steps.flags });
     saved = true;
     steps.onTaskSaved();
-    if (steps.files.length === 0) return { ok: true };
+    const taskId = answer.savedTaskId;
+    if (steps.files.length === 0) return { ok: true, taskId };
 
     const task = answer.tasks.find((t) => t.id === answer.savedTaskId);
     if (!task) throw new Error(MISSING_SAVED_TASK);
@@ -47,7 +49,7 @@ export async function saveTask(steps: SaveSteps): Promise<SaveOutcome> {
       left.shift();
       steps.onFilesLeft([...left]);
     }
-    return { ok: true };
+    return { ok: true, taskId };
   } catch (failure) {
     const message = failureMessage(failure);
     return { ok: false, message: saved ? `Task saved. ${message}` : message };

@@ -20,6 +20,8 @@ export interface TaskDialogProps {
   setNotice(text: string): void;
   /** Switches to another dialog, or closes the open one with "". */
   openDialog(name: "" | "Task" | "Delete task"): void;
+  /** Points the views at a task that was just created. */
+  showNewTask?(taskId: number): void;
   /** Where a download address is opened; the page itself by default. */
   navigate?(url: string): void;
 }

@@ -68,6 +68,33 @@ describe("the preview sheet in a browser", { timeout: 40_000 }, () => {
     await page.context().close();
   });
 
+  it("shows the editor in the very frame the slide-out of Edit task ends", async () => {
+    const page = await harness.open();
+    await card(page).press("Enter");
+    await sheet(page).waitFor();
+    await page.evaluate(() => Promise.all(document.querySelector("dialog")!.getAnimations().map((a) => a.finished)));
+    // One look per frame until the editor's box is there: the sheet sliding, or the box.
+    const frames = await page.evaluate(
+      () =>
+        new Promise<string[]>((done) => {
+          const seen: string[] = [];
+          document.querySelector<HTMLButtonElement>("dialog .button.primary")!.click();
+          const look = () => {
+            const dialog = document.querySelector("dialog");
+            const sliding = dialog?.getAnimations().some((a) => a.playState === "running") ?? false;
+            const box = document.querySelector('section[role="dialog"]') !== null;
+            seen.push(box ? "editor" : sliding ? "sliding" : "empty");
+            if (box || seen.length > 200) done(seen);
+            else requestAnimationFrame(look);
+          };
+          requestAnimationFrame(look);
+        }),
+    );
+    expect(frames).not.toContain("empty");
+    expect(frames.at(-1)).toBe("editor");
+    await page.context().close();
+  });
+
   it.each([
     ["Escape", (page: Page) => page.keyboard.press("Escape")],
     ["a click on the backdrop", (page: Page) => page.mouse.click(200, 400)],

@@ -87,7 +87,9 @@ export function TaskSheet({ data, working, title, isViewer, inFlight, error, ope
         close();
       }}
       onMouseDown={(event) => {
-        pressedOutside.current = event.target === event.currentTarget && outside(event.currentTarget, event);
+        // The second press of a double click that opened the sheet is no request to close it.
+        const repeat = event.detail > 1;
+        pressedOutside.current = !repeat && event.target === event.currentTarget && outside(event.currentTarget, event);
       }}
       onClick={(event) => {
         const wasOutside = pressedOutside.current;

@@ -1,20 +1,16 @@
 // The preview and the inbox as the workspace screen's dialogs, fed from its state.
 import { dialogTitle, useShell, type Screens, type Task } from "../shell";
-import { webAddress, type Attachment } from "../../core/records";
+import type { Attachment } from "../../core/records";
+import { followDownload } from "../tasks/download";
 import { InboxList } from "./InboxList";
 import { TaskSheet } from "./TaskSheet";
 
-const NO_DOWNLOAD = "The download could not be started. Please try again.";
-
 export function PreviewDialog() {
-  const { data, working, isViewer, inFlight, error, setError, openEditor, openDialog, runAction } = useShell();
+  const { data, working, isViewer, inFlight, error, setError, setNotice, openEditor, openDialog, runAction } = useShell();
   const download = (task: Task, attachment: Attachment) =>
-    void runAction("download-attachment", { task: task.id, attachment: attachment.id }, (answer) => {
-      // The answer's address delivers the file; only a web address is followed.
-      const url = webAddress((answer as { url?: unknown } | null)?.url);
-      if (url) window.location.assign(url);
-      else setError(NO_DOWNLOAD);
-    });
+    void runAction("download-attachment", { task: task.id, attachment: attachment.id }, (answer) =>
+      followDownload(answer, attachment.name, { navigate: (url) => window.location.assign(url), setNotice, setError }),
+    );
   return (
     <TaskSheet
       data={data}

@@ -1,4 +1,5 @@
 import { useCallback, useLayoutEffect, useRef, useState, type RefObject } from "react";
+import { flushSync } from "react-dom";
 import { animationsEnded } from "./animations";
 
 export const CLOSING_CLASS = "closing";
@@ -42,7 +43,9 @@ export function useSheetClose(sheet: RefObject<HTMLElement | null>): SheetClose 
         followUp();
       };
       const ended = animationsEnded(element);
-      if (ended) void ended.then(run);
+      // Rendered before the frame that ends the slide-out is painted, so the
+      // screen never shows the backdrop with neither the sheet nor what follows.
+      if (ended) void ended.then(() => flushSync(run));
       else run();
     },
     [sheet],

@@ -69,7 +69,7 @@ export function DescriptionEditor({ task, disabled = false, onChange }: Props) {
   };
 
   return (
-    <div className="description-editor">
+    <div className={`description-editor${disabled ? " description-editor--disabled" : ""}`}>
       <FormattingToolbar
         formats={formats}
         disabled={disabled}

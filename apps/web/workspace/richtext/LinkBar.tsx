@@ -45,7 +45,7 @@ export function LinkBar({ disabled, onApply, onClose }: Props) {
         }}
         onKeyDown={onKeyDown}
       />
-      <button type="button" disabled={disabled} onClick={apply}>
+      <button type="button" className="description-editor__apply" disabled={disabled} onClick={apply}>
         Apply
       </button>
       <button

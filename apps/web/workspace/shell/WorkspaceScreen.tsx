@@ -1,3 +1,4 @@
+import { useCallback, useLayoutEffect, useRef } from "react";
 import "./shell.css";
 import { DialogFrame } from "./DialogFrame";
 import { Header } from "./Header";
@@ -10,6 +11,7 @@ import { Toolbar } from "./Toolbar";
 import type { WorkspaceProps } from "./types";
 import { useShellKeys } from "./useShellKeys";
 import { useShellState } from "./useShellState";
+import { useFreshTask } from "./useFreshTask";
 
 export interface WorkspaceScreenProps extends WorkspaceProps {
   /** The views and dialogs to show, as the composition root built them. */
@@ -48,11 +50,19 @@ function Shell(props: WorkspaceProps) {
 }
 
 function ViewArea() {
-  const { view, visible } = useShell();
+  const { view, visible, scope, freshTask, setFreshTask } = useShell();
   const View = useScreens().views[view];
+  const area = useRef<HTMLElement>(null);
+  const settled = useCallback(() => setFreshTask(null), [setFreshTask]);
+  useFreshTask(area, freshTask, settled);
+  // Another scope starts at its first lane and row, not where the last one was left.
+  useLayoutEffect(() => {
+    const element = area.current;
+    if (element) element.scrollTop = element.scrollLeft = 0;
+  }, [scope]);
   return (
-    <section className="view-area" aria-label={`${view} view`}>
-      {View && <View tasks={visible} />}
+    <section ref={area} className="view-area" aria-label={`${view} view`}>
+      {View && <View key={String(scope)} tasks={visible} />}
     </section>
   );
 }

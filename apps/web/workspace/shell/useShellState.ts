@@ -1,5 +1,5 @@
 import type { RefObject } from "react";
-import { useRef } from "react";
+import { useRef, useState } from "react";
 import type { Status, View } from "../../core/records";
 import { messageOf } from "../../core/session";
 import { newTaskFor } from "../tasks/newTask";
@@ -35,6 +35,9 @@ export interface ShellApi
   /** A save of the session or of the task dialog runs. */
   inFlight: boolean;
   searchRef: RefObject<HTMLInputElement | null>;
+  /** A task just created, for the view to scroll to and highlight once. */
+  freshTask: number | null;
+  setFreshTask(taskId: number | null): void;
 }
 
 /** Composes the screen's state from its parts; each part keeps to one concern. */
@@ -46,6 +49,7 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
   const notices = useNotices();
   const stars = useStars(data.space.id);
   const searchRef = useRef<HTMLInputElement | null>(null);
+  const [freshTask, setFreshTask] = useState<number | null>(null);
   const dialogs = useDialogState(() => {
     layout.closePopover();
     layout.setNavExpanded(false);
@@ -112,5 +116,7 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
     runAction,
     inFlight: busy || dialogs.taskSaving,
     searchRef,
+    freshTask,
+    setFreshTask,
   };
 }

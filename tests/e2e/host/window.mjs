@@ -1,0 +1,64 @@
+// What the journeys in the real window share: the server they sign in to, and
+// finding, typing and pressing through WebDriver. The server's port and
+// certificate are the ones the host was built against (scripts/build-host-automation.sh).
+import { execFile, spawn } from "node:child_process";
+import { join } from "node:path";
+import { promisify } from "node:util";
+
+const run = promisify(execFile);
+const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
+
+/** Seeds the demo data into `data` and serves it on ORBILO_E2E_PORT for the host's origin. */
+export async function startServer(data, password) {
+  const { ORBILO_E2E_PORT: port, ORBILO_E2E_TLS: tls, ORBILO_SERVER: binary } = process.env;
+  const settings = ["--data", data, "--demo-password", password];
+  const { stdout } = await run(binary, ["seed-demo", ...settings]);
+  const email = /^\s+(\S+@\S+)\s+owner\s*$/m.exec(stdout)?.[1];
+  const child = spawn(
+    binary,
+    ["serve", ...settings, "--port", port, "--tls-cert", join(tls, "cert.pem"), "--tls-key", join(tls, "key.pem"),
+      "--origins", "orbilo://orbilo.localhost"],
+    { stdio: ["ignore", "pipe", "inherit"] },
+  );
+  await new Promise((ready, fail) => {
+    child.stdout.on("data", (chunk) => String(chunk).includes("listening") && ready());
+    child.once("exit", (code) => fail(new Error(`orbilo-server ended with ${code}`)));
+  });
+  return {
+    email,
+    password,
+    stop: () => new Promise((done) => (child.exitCode !== null ? done() : (child.once("exit", done), child.kill()))),
+  };
+}
+
+export async function waitForText(session, text, timeoutMs = 20_000) {
+  for (let waited = 0; waited < timeoutMs; waited += 100) {
+    const body = await session.execute("return document.body.innerText");
+    if (body.includes(text)) return body;
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+  throw new Error(`"${text}" never showed; the page shows: ${await session.execute("return document.body.innerText")}`);
+}
+
+export async function find(session, xpath) {
+  const found = await session.command("POST", "/element", { using: "xpath", value: xpath });
+  return found[ELEMENT];
+}
+
+export async function typeInto(session, label, text) {
+  const id = await find(session, `//label[normalize-space()='${label}']/following-sibling::input`);
+  await session.command("POST", `/element/${id}/value`, { text });
+}
+
+export async function press(session, name) {
+  const id = await find(session, `//button[normalize-space()='${name}']`);
+  await session.command("POST", `/element/${id}/click`, {});
+}
+
+/** Signs in on the sign-in card as a user does. */
+export async function signIn(session, { email, password }) {
+  await waitForText(session, "Welcome back");
+  await typeInto(session, "Email", email);
+  await typeInto(session, "Password", password);
+  await press(session, "Sign in");
+}
