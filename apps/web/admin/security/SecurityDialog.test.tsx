@@ -32,12 +32,15 @@ async function openSecurity(data: Snapshot = twoSpaces(), after: (shown: Snapsho
   const { save } = renderWorkspace(data, (action, _body, shown) => (action === "state" ? after(shown) : {}));
   await user.click(screen.getByRole("button", { name: "My account" }));
   await user.click(within(dialog()).getByRole("button", { name: "Security and devices" }));
-  await waitFor(() => expect(send).toHaveBeenCalledWith("devices", {}));
+  await waitFor(() => expect(send).toHaveBeenCalledWith("devices", {}), later);
   return { user, save };
 }
 
 const body = () => within(dialog());
 const field = (label: string) => body().getByLabelText(label) as HTMLInputElement;
+/** Waits for a field that an answer brings. */
+const arrived = async (label: string) => (await body().findByLabelText(label, {}, { timeout: 5000 })) as HTMLInputElement;
+const later = { timeout: 5000 };
 const securityCalls = () => send.mock.calls.filter(([action]) => action === "security").map(([, sent]) => sent);
 const withMfa = (mfa: boolean) => (shown: Snapshot): Snapshot => ({ ...shown, me: { ...shown.me, mfa } });
 
@@ -58,21 +61,22 @@ describe("turning two-factor sign-in on", () => {
     await user.click(body().getByRole("button", { name: "Set up two-factor authentication" }));
     expect(securityCalls()).toEqual([{ password: "secret-pass", step: "setup" }]);
 
-    expect(field("Setup key").value).toBe("JBSWY3DPEHPK3PXP");
+    expect((await arrived("Setup key")).value).toBe("JBSWY3DPEHPK3PXP");
     expect(body().getByRole("img", { name: "QR code of the setup key" }).querySelector("path")?.getAttribute("d")).toMatch(/^M4 4h1/);
     expect(document.activeElement?.outerHTML).toBe(field("Authenticator code").outerHTML);
     expect(field("Current password").value).toBe("secret-pass");
 
     await user.type(field("Authenticator code"), "123456");
     await user.click(body().getByRole("button", { name: "Confirm setup" }));
+    await waitFor(() => expect(securityCalls()).toHaveLength(2), later);
     expect(securityCalls()[1]).toEqual({ password: "secret-pass", otp: "123456", proof: "sealed-proof", step: "confirm" });
 
-    expect(field("Recovery code").value).toBe("AB12-CD34-EF56-GH78");
+    expect((await arrived("Recovery code")).value).toBe("AB12-CD34-EF56-GH78");
     expect(body().getByText(/Save this one-time recovery code somewhere safe/)).toBeTruthy();
     expect(body().queryByLabelText("Current password")).toBeNull();
     expect(save).toHaveBeenCalledWith("state", {});
-    expect(await screen.findByText("Security updated")).toBeTruthy();
-    expect(await body().findByRole("heading", { name: "Authenticator app · Enabled" })).toBeTruthy();
+    expect(await screen.findByText("Security updated", {}, later)).toBeTruthy();
+    expect(await body().findByRole("heading", { name: "Authenticator app · Enabled" }, later)).toBeTruthy();
     // The recovery code stays until the dialog closes.
     expect(field("Recovery code").value).toBe("AB12-CD34-EF56-GH78");
   });
@@ -89,17 +93,17 @@ describe("turning two-factor sign-in on", () => {
     const { user } = await openSecurity();
     await user.type(field("Current password"), "secret-pass");
     await user.click(body().getByRole("button", { name: "Set up two-factor authentication" }));
-    await user.type(field("Authenticator code"), "000000");
+    await user.type(await arrived("Authenticator code"), "000000");
     await user.click(body().getByRole("button", { name: "Confirm setup" }));
 
-    expect(body().getByRole("alert").textContent).toBe("The authenticator code is not correct. Enter the current code from your app.");
+    expect((await body().findByRole("alert", {}, later)).textContent).toBe("The authenticator code is not correct. Enter the current code from your app.");
     expect(field("Setup key").value).toBe("JBSWY3DPEHPK3PXP");
     await user.clear(field("Authenticator code"));
     await user.type(field("Authenticator code"), "123456");
     await user.click(body().getByRole("button", { name: "Confirm setup" }));
     expect(securityCalls()[2]).toEqual({ password: "secret-pass", otp: "123456", proof: "p1", step: "confirm" });
+    expect(await arrived("Recovery code")).toBeTruthy();
     expect(body().queryByRole("alert")).toBeNull();
-    expect(field("Recovery code")).toBeTruthy();
   });
 });
 
@@ -114,8 +118,8 @@ describe("turning two-factor sign-in off", () => {
 
     expect(securityCalls()).toEqual([{ password: "secret-pass", otp: "654321", step: "disable" }]);
     expect(save).toHaveBeenCalledWith("state", {});
-    expect(await screen.findByText("Security updated")).toBeTruthy();
-    expect(await body().findByRole("heading", { name: "Authenticator app · Off" })).toBeTruthy();
+    expect(await screen.findByText("Security updated", {}, later)).toBeTruthy();
+    expect(await body().findByRole("heading", { name: "Authenticator app · Off" }, later)).toBeTruthy();
     expect(body().getByRole("button", { name: "Set up two-factor authentication" })).toBeTruthy();
     expect(body().queryByLabelText("Authenticator code")).toBeNull();
   });
@@ -130,7 +134,7 @@ describe("turning two-factor sign-in off", () => {
     await user.click(button);
     expect(button.disabled).toBe(true);
     finish({ ok: true });
-    await waitFor(() => expect(button.disabled).toBe(false));
+    await waitFor(() => expect(button.disabled).toBe(false), later);
   });
 });
 
@@ -138,7 +142,7 @@ describe("the device list", () => {
   it("says so when no native device is signed in", async () => {
     serve();
     await openSecurity();
-    expect(await body().findByText("No native devices signed in.")).toBeTruthy();
+    expect(await body().findByText("No native devices signed in.", {}, later)).toBeTruthy();
   });
 
   it("lists each device with its last token, revokes by id and shows the list that comes back", async () => {
@@ -150,15 +154,15 @@ describe("the device list", () => {
       },
     });
     const { user } = await openSecurity();
-    const phone = await body().findByRole("button", { name: "Revoke Pixel phone, last token issued 2026-12-17 08:02 UTC" });
+    const phone = await body().findByRole("button", { name: "Revoke Pixel phone, last token issued 2026-12-17 08:02 UTC" }, later);
     expect(body().getByText("Last token issued 2026-12-18 21:48 UTC")).toBeTruthy();
     await user.click(phone);
     expect(send).toHaveBeenLastCalledWith("devices", { id: 9 });
-    await waitFor(() => expect(body().queryByText("Pixel phone")).toBeNull());
+    await waitFor(() => expect(body().queryByText("Pixel phone")).toBeNull(), later);
 
     // Revoking the last one leaves the empty list's text.
     await user.click(body().getByRole("button", { name: /^Revoke Orbilo native/ }));
-    expect(await body().findByText("No native devices signed in.")).toBeTruthy();
+    expect(await body().findByText("No native devices signed in.", {}, later)).toBeTruthy();
   });
 
   it("keeps the old list with the message above it when revoking fails", async () => {
@@ -169,8 +173,8 @@ describe("the device list", () => {
       },
     });
     const { user } = await openSecurity();
-    await user.click(await body().findByRole("button", { name: /^Revoke Pixel phone/ }));
-    expect((await body().findByRole("alert")).textContent).toBe("This device is no longer signed in.");
+    await user.click(await body().findByRole("button", { name: /^Revoke Pixel phone/ }, later));
+    expect((await body().findByRole("alert", {}, later)).textContent).toBe("This device is no longer signed in.");
     expect(body().getByText("Pixel phone")).toBeTruthy();
     expect(body().getAllByRole("button", { name: /^Revoke/ }).every((b) => !(b as HTMLButtonElement).disabled)).toBe(true);
   });

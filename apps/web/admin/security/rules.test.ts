@@ -28,7 +28,7 @@ describe("the two-factor step", () => {
 });
 
 describe("the authenticator address", () => {
-  it("names the issuer Orbilo and the account, with the key and the app defaults", () => {
+  it("names the issuer Orbilo and the account, with the key", () => {
     const address = new URL(otpauthAddress("JBSW Y3DP EHPK 3PXP", "ada+work@example.com"));
     expect(address.protocol).toBe("otpauth:");
     expect(address.host).toBe("totp");
@@ -36,9 +36,6 @@ describe("the authenticator address", () => {
     expect(Object.fromEntries(address.searchParams)).toEqual({
       secret: "JBSWY3DPEHPK3PXP",
       issuer: "Orbilo",
-      algorithm: "SHA1",
-      digits: "6",
-      period: "30",
     });
   });
 

@@ -33,9 +33,13 @@ export const finishesStep = (answer: SecurityAnswer): boolean => Boolean(answer.
 
 const ISSUER = "Orbilo";
 
-/** The address authenticator apps read from the QR code: issuer and account in the label and the query. */
+/**
+ * The address authenticator apps read from the QR code: issuer and account in the label
+ * and the query. SHA-1, six digits and 30 s are the apps' defaults, so they stay out and
+ * the code stays small enough to scan easily.
+ */
 export function otpauthAddress(secret: string, account: string): string {
   const label = `${encodeURIComponent(ISSUER)}:${encodeURIComponent(account)}`;
-  const query = new URLSearchParams({ secret: secret.replace(/[\s=]/g, ""), issuer: ISSUER, algorithm: "SHA1", digits: "6", period: "30" });
+  const query = new URLSearchParams({ secret: secret.replace(/[\s=]/g, ""), issuer: ISSUER });
   return `otpauth://totp/${label}?${query.toString()}`;
 }
