@@ -41,6 +41,12 @@ const field = (label: string) => body().getByLabelText(label) as HTMLInputElemen
 /** Waits for a field that an answer brings. */
 const arrived = async (label: string) => (await body().findByLabelText(label, {}, { timeout: 5000 })) as HTMLInputElement;
 const later = { timeout: 5000 };
+/** Fills a field at once: each typed key is a render of the whole screen. */
+async function fill(user: ReturnType<typeof userEvent.setup>, input: HTMLInputElement, text: string) {
+  await user.clear(input);
+  await user.click(input);
+  await user.paste(text);
+}
 const securityCalls = () => send.mock.calls.filter(([action]) => action === "security").map(([, sent]) => sent);
 const withMfa = (mfa: boolean) => (shown: Snapshot): Snapshot => ({ ...shown, me: { ...shown.me, mfa } });
 
@@ -57,19 +63,19 @@ describe("turning two-factor sign-in on", () => {
     expect(body().getByRole("heading", { name: "Authenticator app · Off" })).toBeTruthy();
     expect(body().queryByLabelText("Authenticator code")).toBeNull();
 
-    await user.type(field("Current password"), "secret-pass");
+    await fill(user, field("Current password"), "pw");
     await user.click(body().getByRole("button", { name: "Set up two-factor authentication" }));
-    expect(securityCalls()).toEqual([{ password: "secret-pass", step: "setup" }]);
+    expect(securityCalls()).toEqual([{ password: "pw", step: "setup" }]);
 
     expect((await arrived("Setup key")).value).toBe("JBSWY3DPEHPK3PXP");
     expect(body().getByRole("img", { name: "QR code of the setup key" }).querySelector("path")?.getAttribute("d")).toMatch(/^M4 4h1/);
     expect(document.activeElement?.outerHTML).toBe(field("Authenticator code").outerHTML);
-    expect(field("Current password").value).toBe("secret-pass");
+    expect(field("Current password").value).toBe("pw");
 
-    await user.type(field("Authenticator code"), "123456");
+    await fill(user, field("Authenticator code"), "123456");
     await user.click(body().getByRole("button", { name: "Confirm setup" }));
     await waitFor(() => expect(securityCalls()).toHaveLength(2), later);
-    expect(securityCalls()[1]).toEqual({ password: "secret-pass", otp: "123456", proof: "sealed-proof", step: "confirm" });
+    expect(securityCalls()[1]).toEqual({ password: "pw", otp: "123456", proof: "sealed-proof", step: "confirm" });
 
     expect((await arrived("Recovery code")).value).toBe("AB12-CD34-EF56-GH78");
     expect(body().getByText(/Save this one-time recovery code somewhere safe/)).toBeTruthy();
@@ -91,17 +97,16 @@ describe("turning two-factor sign-in on", () => {
       },
     });
     const { user } = await openSecurity();
-    await user.type(field("Current password"), "secret-pass");
+    await fill(user, field("Current password"), "pw");
     await user.click(body().getByRole("button", { name: "Set up two-factor authentication" }));
-    await user.type(await arrived("Authenticator code"), "000000");
+    await fill(user, await arrived("Authenticator code"), "000000");
     await user.click(body().getByRole("button", { name: "Confirm setup" }));
 
     expect((await body().findByRole("alert", {}, later)).textContent).toBe("The authenticator code is not correct. Enter the current code from your app.");
     expect(field("Setup key").value).toBe("JBSWY3DPEHPK3PXP");
-    await user.clear(field("Authenticator code"));
-    await user.type(field("Authenticator code"), "123456");
+    await fill(user, field("Authenticator code"), "123456");
     await user.click(body().getByRole("button", { name: "Confirm setup" }));
-    expect(securityCalls()[2]).toEqual({ password: "secret-pass", otp: "123456", proof: "p1", step: "confirm" });
+    expect(securityCalls()[2]).toEqual({ password: "pw", otp: "123456", proof: "p1", step: "confirm" });
     expect(await arrived("Recovery code")).toBeTruthy();
     expect(body().queryByRole("alert")).toBeNull();
   });
@@ -112,11 +117,11 @@ describe("turning two-factor sign-in off", () => {
     serve({ security: () => ({ ok: true }) });
     const { user, save } = await openSecurity(withMfa(true)(twoSpaces()), withMfa(false));
     expect(body().getByRole("heading", { name: "Authenticator app · Enabled" })).toBeTruthy();
-    await user.type(field("Current password"), "secret-pass");
-    await user.type(field("Authenticator code"), "654321");
+    await fill(user, field("Current password"), "pw");
+    await fill(user, field("Authenticator code"), "654321");
     await user.click(body().getByRole("button", { name: "Disable two-factor authentication" }));
 
-    expect(securityCalls()).toEqual([{ password: "secret-pass", otp: "654321", step: "disable" }]);
+    expect(securityCalls()).toEqual([{ password: "pw", otp: "654321", step: "disable" }]);
     expect(save).toHaveBeenCalledWith("state", {});
     expect(await screen.findByText("Security updated", {}, later)).toBeTruthy();
     expect(await body().findByRole("heading", { name: "Authenticator app · Off" }, later)).toBeTruthy();
@@ -128,8 +133,8 @@ describe("turning two-factor sign-in off", () => {
     let finish: (answer: unknown) => void = () => {};
     serve({ security: () => new Promise((resolve) => (finish = resolve)) });
     const { user } = await openSecurity(withMfa(true)(twoSpaces()));
-    await user.type(field("Current password"), "secret-pass");
-    await user.type(field("Authenticator code"), "654321");
+    await fill(user, field("Current password"), "pw");
+    await fill(user, field("Authenticator code"), "654321");
     const button = body().getByRole("button", { name: "Disable two-factor authentication" }) as HTMLButtonElement;
     await user.click(button);
     expect(button.disabled).toBe(true);
