@@ -2,38 +2,24 @@
 // the key the dialog shows. The dialog's steps are photographed into test-results/security/.
 import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
-import type { Browser, Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { callAction, currentStep, launchBrowser, openApp, registerAccount, seriousViolations, signIn, totp, type Account, type App } from "./harness";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { callAction, currentStep, registerAccount, seriousViolations, signIn, totp, windowPerJourney, type Account } from "./harness";
 
 const folder = resolve(import.meta.dirname, "../../test-results/security");
-let browser: Browser;
-let app: App | undefined;
-
-beforeAll(async () => {
-  mkdirSync(folder, { recursive: true });
-  browser = await launchBrowser();
-});
-
-afterEach(async () => {
-  await app?.context.close();
-  app = undefined;
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
+mkdirSync(folder, { recursive: true });
+const windows = windowPerJourney();
 
 const dialog = (page: Page) => page.getByRole("dialog");
 const workspaceShown = (page: Page) => page.getByRole("searchbox", { name: "Search tasks" }).waitFor();
 const storedToken = (page: Page) => page.evaluate(() => (window as unknown as { hostBridge: { storedToken(): string } }).hostBridge.storedToken());
 
 async function signedIn(account: Account, width = 1360): Promise<Page> {
-  app = await openApp(browser);
-  await app.page.setViewportSize({ width, height: 880 });
-  await signIn(app.page, account);
-  await workspaceShown(app.page);
-  return app.page;
+  const { page } = await windows.open();
+  await page.setViewportSize({ width, height: 880 });
+  await signIn(page, account);
+  await workspaceShown(page);
+  return page;
 }
 
 async function openSecurity(page: Page) {
@@ -123,8 +109,7 @@ describe("two-factor sign-in", () => {
     const account = await registerAccount("Spare Key");
     const { backup } = await enableDirectly(account);
 
-    app = await openApp(browser);
-    const page = app.page;
+    const { page } = await windows.open();
     await signIn(page, account);
     await page.getByLabel("Verification code").fill(backup);
     await page.getByRole("button", { name: "Verify and sign in" }).click();

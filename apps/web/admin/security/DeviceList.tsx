@@ -31,7 +31,7 @@ export function DeviceList({ report }: { report(message: string): void }) {
       {devices.length === 0 ? (
         <p className="muted-text">No native devices signed in.</p>
       ) : (
-        <ul className="device-list">
+        <ul className="admin-list">
           {devices.map((device) => (
             <li key={device.id} className="device-row">
               <div className="device-text">
