@@ -1,29 +1,15 @@
-import type { Browser, Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { callAction, launchBrowser, openApp, registerAccount, signIn, type Account, type App } from "./harness";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { callAction, registerAccount, signIn, windowPerJourney, type Account } from "./harness";
 
-let browser: Browser;
-let app: App | undefined;
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-
-afterEach(async () => {
-  await app?.context.close();
-  app = undefined;
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
+const windows = windowPerJourney();
 
 /** A fresh window signed in as the account, on its workspace screen. */
 async function workspaceOf(account: Account): Promise<Page> {
-  app = await openApp(browser);
-  await signIn(app.page, account);
-  await app.page.getByRole("searchbox", { name: "Search tasks" }).waitFor();
-  return app.page;
+  const { page } = await windows.open();
+  await signIn(page, account);
+  await page.getByRole("searchbox", { name: "Search tasks" }).waitFor();
+  return page;
 }
 
 const sidebar = (page: Page) => page.getByRole("navigation", { name: "Workspace navigation" });

@@ -7,10 +7,11 @@ import { fixtureSnapshot } from "../workspace/shell/fixture";
 import { testScreens } from "../workspace/shell/testing";
 import { gitDialogs } from "./git";
 import { projectDialogs } from "./projects";
+import { securityDialogs } from "./security";
 import { settingsDialogs } from "./settings";
 import { workspaceDialogs } from "./workspaces";
 
-const screens = testScreens({ dialogs: { ...workspaceDialogs, ...projectDialogs, ...settingsDialogs, ...gitDialogs } });
+const screens = testScreens({ dialogs: { ...workspaceDialogs, ...projectDialogs, ...settingsDialogs, ...gitDialogs, ...securityDialogs } });
 
 afterEach(() => {
   cleanup();

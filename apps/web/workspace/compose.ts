@@ -1,5 +1,6 @@
 import { gitDialogs } from "../admin/git";
 import { projectDialogs } from "../admin/projects";
+import { securityDialogs } from "../admin/security";
 import { settingsDialogs } from "../admin/settings";
 import { teamDialogs } from "../admin/team";
 import { workspaceDialogs } from "../admin/workspaces";
@@ -27,6 +28,7 @@ export function composeScreens(): Screens {
       ...projectDialogs,
       ...settingsDialogs,
       ...gitDialogs,
+      ...securityDialogs,
     },
   };
 }

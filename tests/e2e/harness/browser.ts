@@ -1,6 +1,6 @@
 import { execFileSync } from "node:child_process";
 import { chromium, type Browser, type BrowserContext, type BrowserContextOptions, type Page } from "playwright-core";
-import { inject } from "vitest";
+import { afterAll, afterEach, beforeAll, inject } from "vitest";
 
 function chromiumPath(): string {
   const configured = process.env.ORBILO_CHROMIUM;
@@ -79,4 +79,30 @@ export async function openApp(browser: Browser, { fixedTime, ...options }: AppOp
 /** A unique address per journey, so runs never meet each other's accounts. */
 export function uniqueEmail(label: string): string {
   return `${label}-${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 8)}@example.com`;
+}
+
+/**
+ * One browser for a file's journeys and a fresh window for each journey, closed
+ * after it: `open()` gives the window.
+ */
+export function windowPerJourney(): { open(): Promise<App> } {
+  let browser: Browser | undefined;
+  let app: App | undefined;
+  beforeAll(async () => {
+    browser = await launchBrowser();
+  });
+  afterEach(async () => {
+    await app?.context.close();
+    app = undefined;
+  });
+  afterAll(async () => {
+    await browser?.close();
+  });
+  return {
+    async open() {
+      await app?.context.close();
+      app = await openApp(browser!);
+      return app;
+    },
+  };
 }

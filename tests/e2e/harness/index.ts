@@ -5,7 +5,7 @@ import { callAction } from "./api";
 import { openApp, uniqueEmail, type App } from "./browser";
 
 export { callAction, connectProvider, currentStep, standIn, totp } from "./api";
-export { launchBrowser, openApp, uniqueEmail, type App } from "./browser";
+export { launchBrowser, openApp, uniqueEmail, windowPerJourney, type App } from "./browser";
 export { seriousViolations } from "./axe";
 
 export interface Account {

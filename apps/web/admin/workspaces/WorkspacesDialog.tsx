@@ -19,7 +19,7 @@ export function WorkspacesDialog() {
 
   return (
     <div className="workspaces-dialog">
-      <ul className="space-list" aria-label="Your workspaces">
+      <ul className="admin-list" aria-label="Your workspaces">
         {data.spaces.map((space) => {
           const open = space.id === data.space.id;
           const removal = removalOf(space);
