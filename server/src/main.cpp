@@ -51,7 +51,7 @@ int start(orbilo::settings cfg) {
     if (cfg.public_url.empty()) cfg.public_url = "https://localhost:" + std::to_string(port);
     worker.start();  // picks up work left over from the last run
     std::cout << "orbilo-server listening on https://" << cfg.listen << ":" << port << std::endl;
-  }, cfg.live_key.empty() ? nullptr : &hub);
+  }, cfg.live_key.empty() ? nullptr : &hub, cfg.max_connections_per_peer);
 }
 
 }  // namespace

@@ -152,6 +152,14 @@ const std::vector<option>& options() {
        [](settings& s, const std::string& v) { return small_number(s.git_timeout_seconds, v, 1, 600); }},
       {"--git-attempts", "ORBILO_GIT_ATTEMPTS", "attempts at a provider change before it is reported failed (default 4)",
        [](settings& s, const std::string& v) { return small_number(s.git_attempts, v, 1, 20); }},
+      {"--max-connections-per-peer", "ORBILO_MAX_CONNECTIONS_PER_PEER",
+       "HTTPS connections from one address at most (default 100)",
+       [](settings& s, const std::string& v) {
+         std::uint64_t n;
+         if (!to_u64(v, n) || n < 1) return false;
+         s.max_connections_per_peer = static_cast<std::size_t>(n);
+         return true;
+       }},
       {"--multiple-assignees", "ORBILO_MULTIPLE_ASSIGNEES", "true or false: project tasks take several assignees (default true)",
        [](settings& s, const std::string& v) {
          if (v != "true" && v != "false") return false;
