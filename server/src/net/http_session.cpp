@@ -26,7 +26,7 @@ constexpr std::uint64_t drain_limit = 64 * 1024 * 1024;
 void fail(beast::error_code ec, const char* what) {
   // Peers that drop the connection or never finish TLS are routine.
   if (ec == asio::ssl::error::stream_truncated || ec == beast::error::timeout || ec == asio::error::eof ||
-      ec == asio::error::connection_reset || ec == asio::error::operation_aborted)
+      ec == asio::error::connection_reset || ec == asio::error::broken_pipe || ec == asio::error::operation_aborted)
     return;
   if (ec.category() == asio::error::get_ssl_category()) return;
   static log_throttle throttle(1s);
@@ -75,6 +75,14 @@ class http_session : public std::enable_shared_from_this<http_session> {
     if (ec == http::error::end_of_stream) return do_close();
     if (ec) return fail(ec, "read");
     auto& req = parser_->get();
+    // A coding other than chunked leaves the body's end unknown; guessing
+    // "empty" would run the action on a body the client never meant.
+    if (req.find(http::field::transfer_encoding) != req.end() && !parser_->chunked()) {
+      http_response refused;
+      refused.status = 400;
+      refused.body = R"({"message":"This transfer encoding is not supported; send the body with a length."})";
+      return send(refused, req.version(), false);
+    }
     auto limit = handler_.body_limit(std::string(req.method_string()), std::string(req.target()),
                                      std::string(req[http::field::content_type]));
     if (auto length = parser_->content_length(); length && *length > limit) {
