@@ -97,7 +97,7 @@ test('data survives a restart of the server', async () => {
 
 test('--help lists every setting and bad settings are refused', () => {
   const help = execFileSync(binary, ['--help'], { encoding: 'utf8' });
-  for (const flag of ['--listen', '--port', '--data', '--tls-cert', '--tls-key', '--origins', '--attachment-max-bytes', '--avatar-max-bytes', '--demo-password', '--outbox'])
+  for (const flag of ['--listen', '--port', '--data', '--tls-cert', '--tls-key', '--origins', '--attachment-max-bytes', '--avatar-max-bytes', '--demo-password', '--outbox', '--registrations-per-hour', '--max-connections-per-peer'])
     assert.ok(help.includes(flag), flag);
   assert.throws(() => execFileSync(binary, ['--port', 'http'], { stdio: 'pipe' }));
   const data = freshDataDir();
