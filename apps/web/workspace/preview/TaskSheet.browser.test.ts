@@ -34,11 +34,23 @@ const recordSheet = (page: Page) =>
         },
         true,
       );
+    const times = { click: 0, added: 0 };
+    (window as unknown as { sheetTimes: typeof times }).sheetTimes = times;
+    document.addEventListener("click", () => (times.click ||= performance.now()), true);
+    const isSheet = (node: Node) => node instanceof Element && (node.localName === "dialog" || node.querySelector("dialog"));
     new MutationObserver((changes) => {
-      for (const change of changes)
-        for (const node of change.removedNodes)
-          if (node instanceof Element && (node.localName === "dialog" || node.querySelector("dialog"))) log.push("removed");
+      for (const change of changes) {
+        for (const node of change.addedNodes) if (isSheet(node)) times.added ||= performance.now();
+        for (const node of change.removedNodes) if (isSheet(node)) log.push("removed");
+      }
     }).observe(document.body, { childList: true, subtree: true });
+  });
+
+/** Milliseconds from the first click to the sheet's arrival, both timed in the page. */
+const clickToSheet = (page: Page) =>
+  page.evaluate(() => {
+    const { click, added } = (window as unknown as { sheetTimes: { click: number; added: number } }).sheetTimes;
+    return added - click;
   });
 
 /** Waits until the record holds `last`, then gives the whole record. */
@@ -62,9 +74,10 @@ describe("the preview sheet in a browser", { timeout: 40_000 }, () => {
     const page = await harness.open();
     await recordSheet(page);
     await card(page).click();
-    expect(await page.locator("dialog").count()).toBe(0);
     expect(await sheetLog(page, "animationend:preview-in")).toEqual(["animationstart:preview-in", "animationend:preview-in"]);
     const box = await sheet(page).boundingBox();
+    // A lower bound only: a loaded machine makes the wait longer, never shorter.
+    expect(await clickToSheet(page)).toBeGreaterThanOrEqual(295);
     expect(box && [Math.round(box.x + box.width), Math.round(box.width), Math.round(box.height)]).toEqual([1360, 480, 860]);
     expect(await page.evaluate(() => document.querySelector("dialog")?.matches(":modal"))).toBe(true);
     await page.context().close();
