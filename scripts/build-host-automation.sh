@@ -21,6 +21,7 @@ port=$(node tests/e2e/host/port.mjs "$dir/port")
 VITE_DEVICE_API_ORIGIN="https://localhost:$port" npx vite build --config apps/web/vite.config.ts \
   --outDir "$root/$dir/web" --emptyOutDir --logLevel warn
 cmake -S . -B "$dir/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBILO_BUILD_TESTS=OFF -DORBILO_AUTOMATION=ON \
-  -DORBILO_WEB_DIST="$root/$dir/web" -DORBILO_TRUSTED_CERT="$root/$dir/tls/cert.pem" >/dev/null
+  -DORBILO_WEB_DIST="$root/$dir/web" -DORBILO_TRUSTED_CERT="$root/$dir/tls/cert.pem" \
+  -DORBILO_DEVICE_API_ORIGIN="https://localhost:$port" >/dev/null
 cmake --build "$dir/cmake" --target orbilo-automation
 scripts/build-server.sh

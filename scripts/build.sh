@@ -36,6 +36,8 @@ if [ ! -f apps/web/dist/index.html ] || [ "$(cat "$stamp" 2>/dev/null)" != "$(cl
   client_stamp > "$stamp"
 fi
 
+# The host lets the page connect to the origin the client was built for, and nowhere else.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBILO_BUILD_TESTS=$tests \
-  -DORBILO_TRUSTED_CERT="$PWD/$tls/cert.pem" "$@" >/dev/null
+  -DORBILO_TRUSTED_CERT="$PWD/$tls/cert.pem" -DORBILO_DEVICE_API_ORIGIN="${VITE_DEVICE_API_ORIGIN:-https://localhost:8443}" \
+  "$@" >/dev/null
 cmake --build build "${targets[@]}"

@@ -35,8 +35,8 @@ double median(std::vector<double> samples) {
 
 int main() {
   const auto& table = orbilo::assets::embedded_assets();
-  const orbilo::assets::serve_options options{.app_origin = orbilo::app::app_origin,
-                                              .policy = orbilo::app::content_policy};
+  const std::string policy = orbilo::app::content_policy_for(orbilo::app::built_device_api_origin());
+  const orbilo::assets::serve_options options{.app_origin = orbilo::app::app_origin, .policy = policy};
   std::printf("%-52s %10s %10s %12s %12s %7s\n", "asset", "bytes", "brotli", "serve µs", "decode µs", "ratio");
   double worst = 0;
   for (const auto& entry : table.entries) {

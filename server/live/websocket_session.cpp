@@ -28,7 +28,8 @@ constexpr auto idle_timeout = std::chrono::seconds(activity_timeout_seconds + 30
 
 void fail(beast::error_code ec, const char* what) {
   if (ec == websocket::error::closed || ec == asio::error::operation_aborted || ec == asio::error::eof ||
-      ec == beast::error::timeout || ec == asio::error::connection_reset || ec == asio::ssl::error::stream_truncated ||
+      ec == beast::error::timeout || ec == asio::error::connection_reset || ec == asio::error::broken_pipe ||
+      ec == asio::ssl::error::stream_truncated ||
       ec.category() == asio::error::get_ssl_category())
     return;
   std::cerr << "orbilo-server: live " << what << ": " << ec.message() << "\n";

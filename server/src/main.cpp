@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -18,6 +20,9 @@ namespace {
 int start(orbilo::settings cfg) {
   using namespace orbilo;
   auth::crypto_init();
+  // Everything the server writes is its own alone: the database, stored files
+  // and mailed invitation codes, wherever --outbox puts them.
+  ::umask(077);
   std::filesystem::create_directories(cfg.data_dir);
   std::filesystem::permissions(cfg.data_dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
   auto key = auth::load_or_create_key(cfg.data_dir + "/server.key");
@@ -51,7 +56,7 @@ int start(orbilo::settings cfg) {
     if (cfg.public_url.empty()) cfg.public_url = "https://localhost:" + std::to_string(port);
     worker.start();  // picks up work left over from the last run
     std::cout << "orbilo-server listening on https://" << cfg.listen << ":" << port << std::endl;
-  }, cfg.live_key.empty() ? nullptr : &hub);
+  }, cfg.live_key.empty() ? nullptr : &hub, cfg.max_connections_per_peer);
 }
 
 }  // namespace

@@ -37,6 +37,13 @@ bool small_number(int& out, const std::string& v, std::uint64_t low, std::uint64
   return true;
 }
 
+bool positive_count(std::size_t& out, const std::string& v) {
+  std::uint64_t n;
+  if (!to_u64(v, n) || n < 1) return false;
+  out = static_cast<std::size_t>(n);
+  return true;
+}
+
 std::vector<std::string> split_list(const std::string& text) {
   std::vector<std::string> out;
   std::stringstream in(text);
@@ -152,6 +159,12 @@ const std::vector<option>& options() {
        [](settings& s, const std::string& v) { return small_number(s.git_timeout_seconds, v, 1, 600); }},
       {"--git-attempts", "ORBILO_GIT_ATTEMPTS", "attempts at a provider change before it is reported failed (default 4)",
        [](settings& s, const std::string& v) { return small_number(s.git_attempts, v, 1, 20); }},
+      {"--registrations-per-hour", "ORBILO_REGISTRATIONS_PER_HOUR",
+       "new accounts one address may make in any hour (default 30)",
+       [](settings& s, const std::string& v) { return positive_count(s.registrations_per_hour, v); }},
+      {"--max-connections-per-peer", "ORBILO_MAX_CONNECTIONS_PER_PEER",
+       "HTTPS connections from one address at most (default 100)",
+       [](settings& s, const std::string& v) { return positive_count(s.max_connections_per_peer, v); }},
       {"--multiple-assignees", "ORBILO_MULTIPLE_ASSIGNEES", "true or false: project tasks take several assignees (default true)",
        [](settings& s, const std::string& v) {
          if (v != "true" && v != "false") return false;

@@ -34,6 +34,10 @@ struct settings {
   std::string live_secret;
   std::size_t live_max_connections = 10000;
   std::size_t live_max_per_peer = 50;
+  // HTTPS connections one address keeps open at most (a browser opens six).
+  std::size_t max_connections_per_peer = 100;
+  // New accounts one address may make in any hour.
+  std::size_t registrations_per_hour = 30;
   // Git providers. A provider is offered once its application credentials
   // are set; the addresses default to the public services.
   std::string github_client_id;

@@ -41,6 +41,17 @@ TEST(Text, TruncatesWholeCharacters) {
   EXPECT_EQ(truncate_chars("ab", 5), "ab");
 }
 
+TEST(Text, DropsTheMarksThatReorderText) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"invoice\u202Efdp.exe", "invoicefdp.exe"},
+      {"\u2066a\u2069\u200Eb\u200F\u061Cc\u202A\u202B\u202C\u202D", "abc"},
+      {"Über résumé – final.pdf", "Über résumé – final.pdf"},
+      {"\u2026\u2030\u2065", "\u2026\u2030\u2065"},
+      {"", ""},
+  };
+  for (const auto& [in, out] : rows) EXPECT_EQ(without_bidi_controls(in), out) << in;
+}
+
 TEST(Text, SizesReadLikeTheClient) {
   EXPECT_EQ(readable_size(2097152), "2 MB");
   EXPECT_EQ(readable_size(1572864), "1.5 MB");

@@ -35,3 +35,18 @@ TEST(Throttle, PeersGetMoreRoom) {
   for (int i = 0; i < login_throttle::free_failures; ++i) t.failed("peer:10.0.0.1", 1000);
   EXPECT_FALSE(t.wait("peer:10.0.0.1", 1000));
 }
+
+TEST(Throttle, RegistrationsPerPeerInAnyHour) {
+  login_throttle t;
+  for (std::int64_t i = 0; i < 3; ++i) {
+    EXPECT_FALSE(t.registration_wait("1.2.3.4", 1000 + i, 3)) << i;
+    t.registered("1.2.3.4", 1000 + i);
+  }
+  EXPECT_EQ(t.registration_wait("1.2.3.4", 1010, 3), 3600 - 10);
+  EXPECT_FALSE(t.registration_wait("5.6.7.8", 1010, 3));
+  // The oldest leaving the hour frees one place, not all.
+  EXPECT_FALSE(t.registration_wait("1.2.3.4", 4600, 3));
+  t.registered("1.2.3.4", 4600);
+  EXPECT_EQ(t.registration_wait("1.2.3.4", 4600, 3), 1);
+  EXPECT_FALSE(t.registration_wait("1.2.3.4", 4602 + 3600, 3));
+}

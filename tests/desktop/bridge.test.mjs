@@ -162,15 +162,17 @@ describe("host bridge", () => {
     assert.equal(await session.command("GET", "/url"), appPage);
   });
 
-  it("reaches an https server on localhost that trusts the development certificate", async () => {
+  it("keeps the page's requests from an https server other than the device API", async () => {
+    // The certificate is trusted (the window opens pages and downloads from this
+    // server), yet the page's own fetch never leaves: it could carry the token.
     const answer = await session.executeAsync(
       `const done = arguments[arguments.length - 1];
-       fetch(arguments[0], {method: "POST", headers: {"content-type": "application/json"}, body: "{}"})
-         .then((r) => r.json()).then(done, (e) => done(String(e)));`,
+       document.addEventListener("securitypolicyviolation", (e) => done(e.effectiveDirective), {once: true});
+       fetch(arguments[0], {method: "POST", headers: {"content-type": "application/json"}, body: "{}"}).catch(() => {});`,
       `${server.origin}/device/ping`,
     );
-    assert.deepEqual(answer, { pong: true });
-    assert.deepEqual([...new Set(seenOrigins)], ["orbilo://orbilo.localhost"]);
+    assert.equal(answer, "connect-src");
+    assert.deepEqual(seenOrigins, []);
   });
 
   it("lets the window go to an https page, which gets no bridge", async () => {

@@ -46,14 +46,23 @@ export async function device(origin: string, ca: Buffer, email: string, password
   return transport;
 }
 
-/** Makes the page's WebSocket trust the server's certificate. */
-export function trustWebSockets(ca: Buffer): void {
+/**
+ * Makes the page's WebSocket trust the server's certificate. Gives the number
+ * of channel subscriptions the server has confirmed so far, so that tests wait
+ * for them rather than for a while.
+ */
+export function trustWebSockets(ca: Buffer): () => number {
+  let confirmed = 0;
   class TrustingSocket extends NodeSocket {
     constructor(url: string) {
       super(url, { ca, servername: "localhost" });
+      this.on("message", (raw) => {
+        if ((JSON.parse(String(raw)) as RawEvent).event === "pusher_internal:subscription_succeeded") confirmed++;
+      });
     }
   }
   vi.stubGlobal("WebSocket", TrustingSocket);
+  return () => confirmed;
 }
 
 export interface RawEvent {
@@ -66,8 +75,12 @@ export interface RawEvent {
 export function rawSocket(url: string, ca: Buffer, origin?: string) {
   const socket = new NodeSocket(url, { ca, servername: "localhost", headers: origin ? { origin } : {} });
   const events: RawEvent[] = [];
+  let ended = false;
   const closed = new Promise<{ code: number; reason: string }>((resolve) => {
-    socket.on("close", (code, reason) => resolve({ code, reason: String(reason) }));
+    socket.on("close", (code, reason) => {
+      ended = true;
+      resolve({ code, reason: String(reason) });
+    });
   });
   const refused = new Promise<number>((resolve) => socket.on("unexpected-response", (_req, res) => resolve(res.statusCode ?? 0)));
   socket.on("message", (raw) => events.push(JSON.parse(String(raw)) as RawEvent));
@@ -78,10 +91,12 @@ export function rawSocket(url: string, ca: Buffer, origin?: string) {
     refused,
     send: (message: RawEvent) => socket.send(JSON.stringify(message)),
     close: () => socket.terminate(),
+    /** The first `event` that arrived; fails once the socket closed without it. */
     async next(event: string): Promise<RawEvent> {
       for (;;) {
         const found = events.find((e) => e.event === event);
         if (found) return found;
+        if (ended) throw new Error(`closed before ${event}`);
         await new Promise((resolve) => setTimeout(resolve, 10));
       }
     },

@@ -23,6 +23,7 @@ let server: Server;
 let origin: string;
 let ca: Buffer;
 let space: number;
+let subscriptions: () => number;
 const open: LiveChannel[] = [];
 
 beforeAll(async () => {
@@ -34,7 +35,7 @@ beforeAll(async () => {
   });
   origin = `https://127.0.0.1:${server.port}`;
   ca = readFileSync(join(server.data, "tls", "cert.pem"));
-  trustWebSockets(ca);
+  subscriptions = trustWebSockets(ca);
   const maya = await device(origin, ca, "maya@example.com", demoPassword);
   space = ((await maya.sendAction("state", { space: null })) as { space: { id: number } }).space.id;
 });
@@ -68,14 +69,15 @@ describe("two clients on the demo workspace", () => {
 
     // Leo's client fetches the snapshot on every change, as the controller does.
     const fetched: string[][] = [];
+    const confirmed = subscriptions();
     const leoLive = watch(leo, space, () => {
       void leo.sendAction("state", { space }).then((s) => fetched.push((s as { tasks: { title: string }[] }).tasks.map((t) => t.title)));
     });
     let mayaChanges = 0;
     const mayaLive = watch(maya, space, () => mayaChanges++);
     await waitFor(() => leoLive.state() === "connected" && mayaLive.state() === "connected", "both connections");
-    // The subscription is confirmed on the wire before anything is saved.
-    await new Promise((resolve) => setTimeout(resolve, 200));
+    // Both subscriptions are confirmed on the wire before anything is saved.
+    await waitFor(() => subscriptions() === confirmed + 2, "both subscriptions");
 
     const saved = await maya.sendAction("task", {
       space, id: 0, version: 0, project: first.projects[0]!.id, title: "Seen elsewhere at once", description: "",
@@ -161,9 +163,16 @@ describe("the protocol's refusals", () => {
     expect((await extra.closed).code).toBe(4100);
     sockets[0]!.close();
     await sockets[0]!.closed;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-    const again = rawSocket(appUrl(), ca);
-    await again.next("pusher:connection_established");
+    // The server frees the place once it has seen the close; until then a new
+    // connection is still refused, so try until one is admitted.
+    let again = rawSocket(appUrl(), ca);
+    for (let tries = 1; ; tries++) {
+      const admitted = await again.next("pusher:connection_established").then(() => true, () => false);
+      if (admitted) break;
+      expect((await again.closed).code).toBe(4100);
+      expect(tries).toBeLessThan(500);
+      again = rawSocket(appUrl(), ca);
+    }
     for (const s of [...sockets, again]) s.close();
   });
 

@@ -20,11 +20,11 @@ export function seedDemo(data) {
   return execFileSync(binary, ['seed-demo', '--data', data, '--demo-password', demoPassword], { encoding: 'utf8' });
 }
 
-export async function startServer({ data = freshDataDir(), args = [], keep = false, env = {} } = {}) {
-  const proc = spawn(binary, ['--data', data, '--port', '0', '--origins', appOrigin, '--threads', '2', ...args], {
-    stdio: ['ignore', 'pipe', 'pipe'],
-    env: { ...process.env, ...env },
-  });
+// `fileLimit` starts the server with that many file descriptors at most.
+export async function startServer({ data = freshDataDir(), args = [], keep = false, env = {}, fileLimit } = {}) {
+  const argv = [binary, '--data', data, '--port', '0', '--origins', appOrigin, '--threads', '2', ...args];
+  const [command, ...rest] = fileLimit ? ['bash', '-c', `ulimit -n ${fileLimit} && exec "$@"`, 'bash', ...argv] : argv;
+  const proc = spawn(command, rest, { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } });
   let stderr = '';
   proc.stderr.on('data', (d) => (stderr += d));
   const port = await new Promise((res, rej) => {
@@ -79,7 +79,7 @@ export async function startServer({ data = freshDataDir(), args = [], keep = fal
   return server;
 }
 
-export function send(port, ca, { method = 'GET', path = '/', headers = {}, body, url, agent = false, parse = true, chunked = false }) {
+export function send(port, ca, { method = 'GET', path = '/', headers = {}, body, url, agent = false, parse = true, chunked = false, localAddress }) {
   const target = url ? new URL(url) : null;
   // Browsers always declare the length of a request body; so do we, unless a
   // test sends it chunked on purpose.
@@ -95,6 +95,7 @@ export function send(port, ca, { method = 'GET', path = '/', headers = {}, body,
         headers,
         ca,
         agent,
+        localAddress,
       },
       (response) => {
         const parts = [];

@@ -1,7 +1,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readdirSync, rmSync } from 'node:fs';
+import { readdirSync, readFileSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { connect as tlsConnect } from 'node:tls';
 import { startServer, register, freshDataDir, binary, appOrigin } from './harness.mjs';
 
 let server, user;
@@ -32,6 +34,20 @@ test('malformed and wrongly shaped bodies answer 4xx with a message, and the ser
   }
   assert.equal((await server.raw({ method: 'GET', path: '/device/state' })).status, 405);
   assert.equal((await post('/device/state', JSON.stringify({ space: null }))).status, 200);
+});
+
+test('a transfer coding other than chunked is refused, not read as an empty body', async () => {
+  const socket = tlsConnect({ host: '127.0.0.1', port: server.port, servername: 'localhost', ca: readFileSync(join(server.data, 'tls', 'cert.pem')) });
+  const answer = new Promise((resolve, reject) => {
+    let text = '';
+    socket.on('data', (d) => (text += d));
+    socket.on('end', () => resolve(text));
+    socket.on('error', reject);
+  });
+  socket.end(`POST /device/state HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\nAuthorization: Bearer ${user.access}\r\nTransfer-Encoding: xchunked\r\n\r\n{}`);
+  const text = await answer;
+  assert.match(text, /^HTTP\/1\.1 400 /);
+  assert.match(text, /send the body with a length/);
 });
 
 test('oversized bodies answer 413 without a crash', async () => {
@@ -81,7 +97,7 @@ test('data survives a restart of the server', async () => {
 
 test('--help lists every setting and bad settings are refused', () => {
   const help = execFileSync(binary, ['--help'], { encoding: 'utf8' });
-  for (const flag of ['--listen', '--port', '--data', '--tls-cert', '--tls-key', '--origins', '--attachment-max-bytes', '--avatar-max-bytes', '--demo-password', '--outbox'])
+  for (const flag of ['--listen', '--port', '--data', '--tls-cert', '--tls-key', '--origins', '--attachment-max-bytes', '--avatar-max-bytes', '--demo-password', '--outbox', '--registrations-per-hour', '--max-connections-per-peer'])
     assert.ok(help.includes(flag), flag);
   assert.throws(() => execFileSync(binary, ['--port', 'http'], { stdio: 'pipe' }));
   const data = freshDataDir();

@@ -36,6 +36,33 @@ void login_throttle::succeeded(const std::string& key) {
   entries_.erase(key);
 }
 
+namespace {
+constexpr std::int64_t hour = 3600;
+}
+
+std::optional<std::int64_t> login_throttle::registration_wait(const std::string& peer, std::int64_t now,
+                                                              std::size_t per_hour) {
+  std::lock_guard lock(mutex_);
+  auto it = registrations_.find(peer);
+  if (it == registrations_.end()) return std::nullopt;
+  auto& times = it->second;
+  while (!times.empty() && now - times.front() >= hour) times.pop_front();
+  if (times.empty()) {
+    registrations_.erase(it);
+    return std::nullopt;
+  }
+  if (times.size() < per_hour) return std::nullopt;
+  // Free again once the oldest of the last `per_hour` is an hour old.
+  return std::max<std::int64_t>(1, times[times.size() - per_hour] + hour - now);
+}
+
+void login_throttle::registered(const std::string& peer, std::int64_t now) {
+  std::lock_guard lock(mutex_);
+  if (registrations_.size() > 100000)
+    std::erase_if(registrations_, [&](auto& e) { return e.second.empty() || now - e.second.back() >= hour; });
+  registrations_[peer].push_back(now);
+}
+
 std::string wait_phrase(std::int64_t seconds) {
   if (seconds < 60) return std::to_string(seconds) + " seconds";
   auto minutes = (seconds + 59) / 60;

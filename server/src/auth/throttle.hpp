@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,6 +22,12 @@ class login_throttle {
   void failed(const std::string& key, std::int64_t now);
   void succeeded(const std::string& key);
 
+  // New accounts: at most `per_hour` from one peer in any hour, so that one
+  // address cannot farm accounts (each costs a password hash under the write
+  // lock). Seconds until the peer may register again, or nothing.
+  std::optional<std::int64_t> registration_wait(const std::string& peer, std::int64_t now, std::size_t per_hour);
+  void registered(const std::string& peer, std::int64_t now);
+
  private:
   struct entry {
     int failures = 0;
@@ -29,6 +36,7 @@ class login_throttle {
   };
   std::mutex mutex_;
   std::unordered_map<std::string, entry> entries_;
+  std::unordered_map<std::string, std::deque<std::int64_t>> registrations_;  // times within the last hour
 };
 
 // "30 seconds", "2 minutes": how long a throttled caller has to wait.

@@ -64,7 +64,13 @@ auth::token_pair login(context& c, auth::login_throttle& throttle, const json& b
   if (!valid_email(email)) fail(422, "Enter a valid email address.");
   if (password.empty()) fail(422, "Enter your password.");
   if (password.size() > password_max) fail(422, "This password is too long.");
-  if (registering) return register_user(c, body, email, password);
+  if (registering) {
+    if (auto wait = throttle.registration_wait(peer, c.now, c.cfg.registrations_per_hour))
+      fail(429, "Too many new accounts from this address. Wait " + auth::wait_phrase(*wait) + " and try again.");
+    auto tokens = register_user(c, body, email, password);
+    throttle.registered(peer, c.now);
+    return tokens;
+  }
 
   auto peer_key = "peer:" + peer;
   for (auto& key : {email, peer_key})

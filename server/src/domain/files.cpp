@@ -22,6 +22,7 @@ std::string clean_file_name(const std::string& raw) {
     if (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f) out += ch;
   out = trim(out);
   if (!valid_utf8(out)) out = "attachment";
+  out = trim(without_bidi_controls(out));
   out = truncate_chars(out, file_name_max);
   if (out.empty() || out == "." || out == "..") out = "attachment";
   return out;

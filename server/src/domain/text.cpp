@@ -50,6 +50,28 @@ std::string truncate_chars(std::string text, std::size_t max_chars) {
   return text;
 }
 
+std::string without_bidi_controls(std::string_view utf8) {
+  // U+061C, U+200E-U+200F, U+202A-U+202E and U+2066-U+2069 in UTF-8.
+  auto control_at = [&](std::size_t i) -> std::size_t {
+    auto at = [&](std::size_t k) { return i + k < utf8.size() ? static_cast<unsigned char>(utf8[i + k]) : 0u; };
+    if (at(0) == 0xd8 && at(1) == 0x9c) return 2;
+    if (at(0) != 0xe2) return 0;
+    if (at(1) == 0x80 && (at(2) == 0x8e || at(2) == 0x8f || (at(2) >= 0xaa && at(2) <= 0xae))) return 3;
+    if (at(1) == 0x81 && at(2) >= 0xa6 && at(2) <= 0xa9) return 3;
+    return 0;
+  };
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (auto n = control_at(i)) {
+      i += n;
+    } else {
+      out += utf8[i++];
+    }
+  }
+  return out;
+}
+
 bool valid_utf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {

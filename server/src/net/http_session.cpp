@@ -6,6 +6,7 @@
 #include <boost/beast/websocket/rfc6455.hpp>
 
 #include "live/websocket_session.hpp"
+#include "net/log_throttle.hpp"
 #include "net/session.hpp"
 
 namespace orbilo::net {
@@ -14,8 +15,9 @@ namespace {
 namespace http = beast::http;
 using namespace std::chrono_literals;
 
-// A peer gets this long for the TLS handshake and for each request.
-constexpr auto handshake_timeout = 30s;
+// A peer gets this long for the TLS handshake and for each request; an idle
+// handshake holds a descriptor, so it gets little.
+constexpr auto handshake_timeout = 10s;
 constexpr auto request_timeout = 60s;
 // A body over the limit is read and thrown away up to this size, so that the
 // client, still sending, gets to read the 413 instead of a reset connection.
@@ -24,16 +26,22 @@ constexpr std::uint64_t drain_limit = 64 * 1024 * 1024;
 void fail(beast::error_code ec, const char* what) {
   // Peers that drop the connection or never finish TLS are routine.
   if (ec == asio::ssl::error::stream_truncated || ec == beast::error::timeout || ec == asio::error::eof ||
-      ec == asio::error::connection_reset || ec == asio::error::operation_aborted)
+      ec == asio::error::connection_reset || ec == asio::error::broken_pipe || ec == asio::error::operation_aborted)
     return;
   if (ec.category() == asio::error::get_ssl_category()) return;
-  std::cerr << "orbilo-server: " << what << ": " << ec.message() << "\n";
+  static log_throttle throttle(1s);
+  auto held = throttle.admit(log_throttle::clock::now());
+  if (!held) return;
+  std::cerr << "orbilo-server: " << what << ": " << ec.message();
+  if (*held) std::cerr << " (" << *held << " more lines not shown)";
+  std::cerr << "\n";
 }
 
 class http_session : public std::enable_shared_from_this<http_session> {
  public:
-  http_session(tcp::socket socket, asio::ssl::context& tls, http_handler& handler, live::hub* live)
-      : stream_(std::move(socket), tls), handler_(handler), live_(live) {
+  http_session(tcp::socket socket, asio::ssl::context& tls, http_handler& handler, live::hub* live,
+               peer_slots::slot slot)
+      : stream_(std::move(socket), tls), handler_(handler), live_(live), slot_(std::move(slot)) {
     beast::error_code ec;
     auto remote = beast::get_lowest_layer(stream_).socket().remote_endpoint(ec);
     if (!ec) peer_ = remote.address().to_string();
@@ -67,6 +75,14 @@ class http_session : public std::enable_shared_from_this<http_session> {
     if (ec == http::error::end_of_stream) return do_close();
     if (ec) return fail(ec, "read");
     auto& req = parser_->get();
+    // A coding other than chunked leaves the body's end unknown; guessing
+    // "empty" would run the action on a body the client never meant.
+    if (req.find(http::field::transfer_encoding) != req.end() && !parser_->chunked()) {
+      http_response refused;
+      refused.status = 400;
+      refused.body = R"({"message":"This transfer encoding is not supported; send the body with a length."})";
+      return send(refused, req.version(), false);
+    }
     auto limit = handler_.body_limit(std::string(req.method_string()), std::string(req.target()),
                                      std::string(req[http::field::content_type]));
     if (auto length = parser_->content_length(); length && *length > limit) {
@@ -180,12 +196,14 @@ class http_session : public std::enable_shared_from_this<http_session> {
   http_handler& handler_;
   live::hub* live_;
   std::string peer_;
+  peer_slots::slot slot_;
 };
 
 }  // namespace
 
-void start_http_session(tcp::socket socket, asio::ssl::context& tls, http_handler& handler, live::hub* live) {
-  std::make_shared<http_session>(std::move(socket), tls, handler, live)->run();
+void start_http_session(tcp::socket socket, asio::ssl::context& tls, http_handler& handler, live::hub* live,
+                        peer_slots::slot slot) {
+  std::make_shared<http_session>(std::move(socket), tls, handler, live, std::move(slot))->run();
 }
 
 }  // namespace orbilo::net

@@ -3,19 +3,37 @@
 #include <thread>
 #include <vector>
 
+#include "net/log_throttle.hpp"
+#include "net/peer_slots.hpp"
 #include "net/session.hpp"
 
 namespace orbilo::net {
 namespace {
 
-void fail(beast::error_code ec, const char* what) { std::cerr << "orbilo-server: " << what << ": " << ec.message() << "\n"; }
+using namespace std::chrono_literals;
+
+// Out of descriptors or memory, accepting again at once only spins: wait,
+// longer each time it happens again, until connections have been closed.
+constexpr auto first_backoff = 50ms;
+constexpr auto longest_backoff = 1s;
+
+bool out_of_resources(beast::error_code ec) {
+  return ec == asio::error::no_descriptors || ec == boost::system::errc::too_many_files_open_in_system ||
+         ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+}
 
 // Accepts connections and hands each to its own http session.
 class listener : public std::enable_shared_from_this<listener> {
  public:
   listener(asio::io_context& ioc, asio::ssl::context& tls, tcp::endpoint endpoint, http_handler& handler,
-           live::hub* live)
-      : ioc_(ioc), tls_(tls), acceptor_(asio::make_strand(ioc)), handler_(handler), live_(live) {
+           live::hub* live, std::size_t per_peer)
+      : ioc_(ioc),
+        tls_(tls),
+        acceptor_(asio::make_strand(ioc)),
+        backoff_timer_(acceptor_.get_executor()),
+        handler_(handler),
+        live_(live),
+        slots_(per_peer) {
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(asio::socket_base::reuse_address(true));
     acceptor_.bind(endpoint);
@@ -33,22 +51,54 @@ class listener : public std::enable_shared_from_this<listener> {
 
   void on_accept(beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted) return;
-    if (ec) fail(ec, "accept");
-    else start_http_session(std::move(socket), tls_, handler_, live_);
+    if (out_of_resources(ec)) {
+      log("accept", ec.message() + "; accepting again in " + std::to_string(backoff_.count()) + " ms");
+      backoff_timer_.expires_after(backoff_);
+      backoff_ = std::min<std::chrono::milliseconds>(backoff_ * 2, longest_backoff);
+      return backoff_timer_.async_wait([self = shared_from_this()](beast::error_code wait) {
+        if (!wait) self->do_accept();
+      });
+    }
+    backoff_ = first_backoff;
+    if (ec) {
+      log("accept", ec.message());
+    } else {
+      beast::error_code peer_ec;
+      auto peer = socket.remote_endpoint(peer_ec).address().to_string();
+      if (auto slot = slots_.take(peer)) {
+        start_http_session(std::move(socket), tls_, handler_, live_, std::move(slot));
+      } else {
+        log("accept", "too many connections from " + peer + "; closed a new one");
+        socket.close(peer_ec);
+      }
+    }
     do_accept();
+  }
+
+  void log(const char* what, const std::string& message) {
+    auto held = throttle_.admit(log_throttle::clock::now());
+    if (!held) return;
+    std::cerr << "orbilo-server: " << what << ": " << message;
+    if (*held) std::cerr << " (" << *held << " more like it not shown)";
+    std::cerr << "\n";
   }
 
   asio::io_context& ioc_;
   asio::ssl::context& tls_;
   tcp::acceptor acceptor_;
+  asio::steady_timer backoff_timer_;
+  std::chrono::milliseconds backoff_ = first_backoff;
+  log_throttle throttle_{1s};
   http_handler& handler_;
   live::hub* live_;
+  peer_slots slots_;
 };
 
 }  // namespace
 
 int serve(const std::string& address, std::uint16_t port, int threads, const tls_material& tls,
-          http_handler& handler, const std::function<void(std::uint16_t)>& on_ready, live::hub* live) {
+          http_handler& handler, const std::function<void(std::uint16_t)>& on_ready, live::hub* live,
+          std::size_t per_peer) {
   asio::io_context ioc(threads);
   asio::ssl::context ctx(asio::ssl::context::tls_server);
   ctx.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
@@ -63,7 +113,8 @@ int serve(const std::string& address, std::uint16_t port, int threads, const tls
   }
   std::shared_ptr<listener> l;
   try {
-    l = std::make_shared<listener>(ioc, ctx, tcp::endpoint(asio::ip::make_address(address), port), handler, live);
+    l = std::make_shared<listener>(ioc, ctx, tcp::endpoint(asio::ip::make_address(address), port), handler, live,
+                                   per_peer);
   } catch (const std::exception& e) {
     std::cerr << "orbilo-server: cannot listen on " << address << ":" << port << ": " << e.what() << "\n";
     return 1;

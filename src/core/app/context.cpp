@@ -1,6 +1,39 @@
 #include "core/app/context.hpp"
 
+#include <algorithm>
+
+// Set by the build to the origin the client was built for; the same default as the client's.
+#ifndef ORBILO_DEVICE_API_ORIGIN
+#define ORBILO_DEVICE_API_ORIGIN "https://localhost:8443"
+#endif
+
 namespace orbilo::app {
+namespace {
+
+// "https://" and a host with an optional port, nothing a policy would read as
+// another source or directive.
+bool plain_https_origin(std::string_view origin) {
+  constexpr std::string_view scheme = "https://";
+  if (!origin.starts_with(scheme) || origin.size() == scheme.size()) return false;
+  return std::all_of(origin.begin() + scheme.size(), origin.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == ':' || c == '[' || c == ']';
+  });
+}
+
+}  // namespace
+
+std::string content_policy_for(std::string_view device_api_origin) {
+  std::string connect = "connect-src 'self' ipc: http://ipc.localhost";
+  if (plain_https_origin(device_api_origin)) {
+    auto host = device_api_origin.substr(std::string_view("https://").size());
+    connect += " " + std::string(device_api_origin) + " wss://" + std::string(host);
+  }
+  return "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; font-src 'self' data:; " +
+         connect + "; frame-src 'none'; child-src 'none'";
+}
+
+std::string_view built_device_api_origin() { return ORBILO_DEVICE_API_ORIGIN; }
 
 std::string version::to_string() const {
   return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
@@ -25,7 +58,7 @@ app_context build_context(const assets::asset_table& assets) {
       .resizable = true,
       .keyboard_zoom = false,
   });
-  ctx.content_policy = std::string(content_policy);
+  ctx.content_policy = content_policy_for(built_device_api_origin());
   ctx.assets = &assets;
   return ctx;
 }

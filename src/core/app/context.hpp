@@ -52,10 +52,15 @@ struct app_context {
 inline constexpr std::string_view main_window_label = "main";
 inline constexpr std::string_view credential_command_name = "quil_credential";
 
-// The policy before the served form merges the script hashes into it.
-inline constexpr std::string_view content_policy =
-    "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; font-src 'self' data:; "
-    "connect-src 'self' ipc: http://ipc.localhost https: wss:";
+// The policy before the served form merges the script hashes into it. The page
+// connects to the device API origin and its live channel only and opens no
+// frames, so an injected script can neither send the refresh token elsewhere
+// nor reach the bridge from a child frame. An origin that is not a plain
+// https origin adds nothing.
+std::string content_policy_for(std::string_view device_api_origin);
+
+// The device API origin the embedded client was built for.
+std::string_view built_device_api_origin();
 
 app_context build_context(const assets::asset_table& assets);
 

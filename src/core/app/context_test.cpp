@@ -37,7 +37,7 @@ TEST(Context, HoldsTheFixedIdentityAndWindow) {
   EXPECT_EQ(ctx.id.identifier, "com.corvane.quil");
   EXPECT_EQ(ctx.id.package_name, "orbilo");
   EXPECT_EQ(ctx.assets, &table);
-  EXPECT_EQ(ctx.content_policy, content_policy);
+  EXPECT_EQ(ctx.content_policy, content_policy_for(built_device_api_origin()));
 
   ASSERT_EQ(ctx.windows.size(), 1u);
   const window_config& main = ctx.windows.front();
@@ -48,6 +48,29 @@ TEST(Context, HoldsTheFixedIdentityAndWindow) {
   EXPECT_EQ(main.min_inner_size, (size{390, 620}));
   EXPECT_TRUE(main.resizable);
   EXPECT_FALSE(main.keyboard_zoom);
+}
+
+TEST(ContentPolicy, ConnectsOnlyToTheDeviceApiAndOpensNoFrames) {
+  const std::string base =
+      "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; font-src 'self' data:; "
+      "connect-src 'self' ipc: http://ipc.localhost";
+  const std::string frames = "; frame-src 'none'; child-src 'none'";
+  struct row {
+    std::string_view origin;
+    std::string connect;  // what follows connect-src's fixed sources
+  };
+  const row rows[] = {
+      {"https://localhost:8443", " https://localhost:8443 wss://localhost:8443"},
+      {"https://api.example.com", " https://api.example.com wss://api.example.com"},
+      {"https://[::1]:9000", " https://[::1]:9000 wss://[::1]:9000"},
+      {"http://api.example.com", ""},
+      {"https://", ""},
+      {"https://a.example https: wss:", ""},
+      {"https://a.example; script-src *", ""},
+      {"https://a.example/path", ""},
+      {"", ""},
+  };
+  for (const auto& r : rows) EXPECT_EQ(content_policy_for(r.origin), base + r.connect + frames) << r.origin;
 }
 
 TEST(Origin, IsFixedPerPlatform) {

@@ -53,6 +53,36 @@ bool opens_in_system_browser(std::string_view url) {
   return (scheme == "http" || scheme == "https") && url.substr(scheme.size()).starts_with("://");
 }
 
+namespace {
+
+// File systems take 255 bytes per name; the rest is room for " (n)".
+constexpr std::size_t max_download_name_bytes = 240;
+// A longer ending is no extension worth keeping whole.
+constexpr std::size_t max_extension_bytes = 16;
+
+// The longest prefix of at most `bytes` that ends between UTF-8 characters.
+std::string utf8_prefix(const std::string& text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
+
+void trim_end(std::string& name) {
+  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+}
+
+// Shortens the stem and keeps a short extension, so the file still opens with its program.
+std::string capped(const std::string& name) {
+  if (name.size() <= max_download_name_bytes) return name;
+  auto dot = name.rfind('.');
+  std::string ext = dot != std::string::npos && dot > 0 && name.size() - dot <= max_extension_bytes ? name.substr(dot) : "";
+  std::string stem = utf8_prefix(name.substr(0, name.size() - ext.size()), max_download_name_bytes - ext.size());
+  trim_end(stem);
+  return stem + ext;
+}
+
+}  // namespace
+
 std::string safe_download_name(std::string_view suggested) {
   const auto cut = suggested.find_last_of("/\\");
   if (cut != std::string_view::npos) suggested.remove_prefix(cut + 1);
@@ -61,9 +91,9 @@ std::string safe_download_name(std::string_view suggested) {
     if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) name += c;
   name = fit_file_name(std::move(name));
   // Trailing dots and spaces and leading dots would make hidden or odd files.
-  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+  trim_end(name);
   const auto first = name.find_first_not_of(". ");
-  name = first == std::string::npos ? std::string{} : name.substr(first);
+  name = first == std::string::npos ? std::string{} : capped(name.substr(first));
   return name.empty() ? "download" : name;
 }
 

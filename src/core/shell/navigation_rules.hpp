@@ -17,7 +17,8 @@ bool may_navigate(std::string_view url, std::string_view app_origin);
 bool opens_in_system_browser(std::string_view url);
 
 // A file name for a download that cannot leave the download folder: the last segment of
-// the suggestion, with control characters removed; "download" when nothing usable is left.
+// the suggestion, with control characters removed, short enough for any file system with
+// room for a " (n)"; "download" when nothing usable is left.
 std::string safe_download_name(std::string_view suggested);
 
 // `name`, or "name (1).ext", "name (2).ext"… for the first that `taken` reports free.

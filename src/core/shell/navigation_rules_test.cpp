@@ -73,6 +73,28 @@ TEST(SafeDownloadName, KeepsTheFileInsideTheDownloadFolder) {
   for (const auto& [in, out] : rows) EXPECT_EQ(safe_download_name(in), out) << in;
 }
 
+TEST(SafeDownloadName, FitsAFileSystemNameEvenWithACounter) {
+  auto times = [](std::string_view part, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += part;
+    return s;
+  };
+  const std::pair<std::string, std::string> rows[] = {
+      {times("a", 240), times("a", 240)},
+      {times("a", 300) + ".pdf", times("a", 236) + ".pdf"},
+      {times("é", 200), times("é", 120)},
+      {times("€", 100) + ".txt", times("€", 78) + ".txt"},
+      {times("a", 300) + ".not-an-extension-at-all", times("a", 240)},
+      {times("a", 235) + times(" ", 10) + ".pdf", times("a", 235) + ".pdf"},
+  };
+  for (const auto& [in, out] : rows) {
+    const std::string name = safe_download_name(in);
+    EXPECT_EQ(name, out) << in.size() << " bytes";
+    const auto taken = [&](const std::string& n) { return n.find("(9") == std::string::npos; };
+    EXPECT_LE(unused_name(name, taken).size(), 255u);
+  }
+}
+
 TEST(UnusedName, NeverOverwritesAnExistingFile) {
   const std::set<std::string> existing = {"report.pdf", "report (1).pdf", "archive", "x.tar.gz"};
   const auto taken = [&](const std::string& n) { return existing.count(n) > 0; };

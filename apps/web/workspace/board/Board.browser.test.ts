@@ -28,8 +28,9 @@ describe("the Board in a browser", { timeout: 30_000 }, () => {
     await page.evaluate(() => (window.holdAnswers = true));
     await page.getByText("Write launch copy").dragTo(lane(page, "Done"));
 
+    // The save leaves after the drop's own work; wait for it rather than assume it.
+    await expect.poll(() => page.evaluate(() => window.saves.length)).toBe(1);
     const sent = await page.evaluate(() => window.saves);
-    expect(sent).toHaveLength(1);
     expect(sent[0]).toMatchObject({ action: "task", body: { id: 13, status: "Done", title: "Write launch copy", tag: "Content" } });
     // Nothing moves before the answer.
     expect(await laneOf(page, "Write launch copy")).toBe("To Do");

@@ -17,53 +17,95 @@ afterAll(async () => {
 const sheet = (page: Page) => page.getByRole("dialog", { name: "Task details" });
 const card = (page: Page) => page.getByRole("button", { name: /Design the landing page/ });
 
-/** The names of the animations running on the sheet right now. */
-const sheetAnimations = (page: Page) =>
-  page.evaluate(() => document.querySelector("dialog")?.getAnimations().map((a) => (a as CSSAnimation).animationName) ?? null);
+/**
+ * Starts recording, in the page, the sheet's animations as they start and end
+ * and the moment it leaves the page. Tests wait on these records rather than
+ * read the running animations a round trip later, when a slide may be over.
+ */
+const recordSheet = (page: Page) =>
+  page.evaluate(() => {
+    const log: string[] = [];
+    (window as unknown as { sheetLog: string[] }).sheetLog = log;
+    for (const type of ["animationstart", "animationend"])
+      document.addEventListener(
+        type,
+        (event) => {
+          if ((event.target as Element).localName === "dialog") log.push(`${type}:${(event as AnimationEvent).animationName}`);
+        },
+        true,
+      );
+    const times = { click: 0, added: 0 };
+    (window as unknown as { sheetTimes: typeof times }).sheetTimes = times;
+    document.addEventListener("click", () => (times.click ||= performance.now()), true);
+    const isSheet = (node: Node) => node instanceof Element && (node.localName === "dialog" || node.querySelector("dialog"));
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        for (const node of change.addedNodes) if (isSheet(node)) times.added ||= performance.now();
+        for (const node of change.removedNodes) if (isSheet(node)) log.push("removed");
+      }
+    }).observe(document.body, { childList: true, subtree: true });
+  });
 
-/** Clicks a button in the page and reports, after the click's own work, whether the sheet is still there. */
+/** Milliseconds from the first click to the sheet's arrival, both timed in the page. */
+const clickToSheet = (page: Page) =>
+  page.evaluate(() => {
+    const { click, added } = (window as unknown as { sheetTimes: { click: number; added: number } }).sheetTimes;
+    return added - click;
+  });
+
+/** Waits until the record holds `last`, then gives the whole record. */
+const sheetLog = async (page: Page, last: string) => {
+  await page.waitForFunction((entry) => (window as unknown as { sheetLog: string[] }).sheetLog.includes(entry), last, { timeout: 10_000 });
+  return page.evaluate(() => (window as unknown as { sheetLog: string[] }).sheetLog);
+};
+
+/** Clicks a button of the sheet and gives the animations running right after the click, read in the same task. */
 const clickAndLook = (page: Page, name: string) =>
-  page.evaluate(async (label) => {
+  page.evaluate((label) => {
     document.querySelector<HTMLButtonElement>(`dialog button[aria-label="${label}"], dialog .button.primary`)!.click();
-    await new Promise((resolve) => setTimeout(resolve, 0));
-    const dialog = document.querySelector("dialog");
-    return { present: dialog !== null, animations: dialog?.getAnimations().map((a) => (a as CSSAnimation).animationName) ?? [] };
+    return document.querySelector("dialog")?.getAnimations().map((a) => (a as CSSAnimation).animationName) ?? [];
   }, name);
+
+const slideOut = ["animationstart:preview-out", "animationend:preview-out", "removed"];
+const withoutSlideIn = (log: string[]) => log.filter((entry) => !entry.endsWith(":preview-in"));
 
 describe("the preview sheet in a browser", { timeout: 40_000 }, () => {
   it("opens after the click delay as a modal sheet at the right edge that slides in", async () => {
     const page = await harness.open();
+    await recordSheet(page);
     await card(page).click();
-    expect(await page.locator("dialog").count()).toBe(0);
-    await sheet(page).waitFor();
-    expect(await sheetAnimations(page)).toEqual(["preview-in"]);
-    await page.evaluate(() => Promise.all(document.querySelector("dialog")!.getAnimations().map((a) => a.finished)));
+    expect(await sheetLog(page, "animationend:preview-in")).toEqual(["animationstart:preview-in", "animationend:preview-in"]);
     const box = await sheet(page).boundingBox();
+    // A lower bound only: a loaded machine makes the wait longer, never shorter.
+    expect(await clickToSheet(page)).toBeGreaterThanOrEqual(295);
     expect(box && [Math.round(box.x + box.width), Math.round(box.width), Math.round(box.height)]).toEqual([1360, 480, 860]);
     expect(await page.evaluate(() => document.querySelector("dialog")?.matches(":modal"))).toBe(true);
     await page.context().close();
   });
 
   it("slides out before closing, and closes at once with reduced motion", async () => {
-    for (const [reducedMotion, expected] of [
-      ["no-preference", { present: true, animations: ["preview-out"] }],
-      ["reduce", { present: false, animations: [] }],
+    for (const [reducedMotion, running, log] of [
+      ["no-preference", ["preview-out"], slideOut],
+      ["reduce", [], ["removed"]],
     ] as const) {
       const page = await harness.open({ context: { reducedMotion } });
+      await recordSheet(page);
       await card(page).press("Enter");
       await sheet(page).waitFor();
-      expect(await clickAndLook(page, "Close"), reducedMotion).toEqual(expected);
-      await sheet(page).waitFor({ state: "detached" });
+      expect(await clickAndLook(page, "Close"), reducedMotion).toEqual(running);
+      expect(withoutSlideIn(await sheetLog(page, "removed")), reducedMotion).toEqual(log);
       await page.context().close();
     }
   });
 
   it("opens the editor once the slide-out of Edit task has ended", async () => {
     const page = await harness.open();
+    await recordSheet(page);
     await card(page).press("Enter");
     await sheet(page).waitFor();
-    expect(await clickAndLook(page, "Edit task")).toEqual({ present: true, animations: ["preview-out"] });
+    expect(await clickAndLook(page, "Edit task")).toEqual(["preview-out"]);
     await page.getByRole("dialog", { name: "WEB-12" }).waitFor();
+    expect(withoutSlideIn(await sheetLog(page, "removed"))).toEqual(slideOut);
     expect(await sheet(page).count()).toBe(0);
     await page.context().close();
   });
