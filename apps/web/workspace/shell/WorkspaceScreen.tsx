@@ -1,4 +1,5 @@
 import "./shell.css";
+import { Suspense } from "react";
 import { DialogFrame } from "./DialogFrame";
 import { Header } from "./Header";
 import { Heading } from "./Heading";
@@ -52,7 +53,7 @@ function ViewArea() {
   const View = useScreens().views[view];
   return (
     <section className="view-area" aria-label={`${view} view`}>
-      {View && <View tasks={visible} />}
+      <Suspense fallback={null}>{View && <View tasks={visible} />}</Suspense>
     </section>
   );
 }
