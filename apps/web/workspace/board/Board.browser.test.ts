@@ -19,6 +19,16 @@ const toast = (page: Page) => page.getByRole("status");
 const laneOf = (page: Page, title: string) =>
   page.getByText(title, { exact: true }).evaluate((el) => el.closest(".lane")?.getAttribute("aria-label"));
 
+/** From the focused "Move to…" button: opens the menu, picks Done, and checks the card and the focus went along. */
+async function moveToLastLane(page: Page, title: string) {
+  await page.keyboard.press("Enter");
+  await page.getByRole("menu", { name: "Move to" }).waitFor();
+  await page.keyboard.press("End");
+  await page.keyboard.press("Enter");
+  await expect.poll(() => laneOf(page, title)).toBe("Done");
+  await expect.poll(() => page.evaluate(() => document.activeElement?.textContent ?? "")).toContain(title);
+}
+
 describe("the Board in a browser", { timeout: 30_000 }, () => {
   it("moves a dragged card when the answer arrives and shows Saved", async () => {
     // Wide enough for every lane: Playwright would scroll the board to reach the
@@ -57,12 +67,7 @@ describe("the Board in a browser", { timeout: 30_000 }, () => {
     await card.focus();
     await page.keyboard.press("Tab");
     expect(await page.evaluate(() => document.activeElement?.getAttribute("aria-label"))).toBe("Move to…");
-    await page.keyboard.press("Enter");
-    await page.getByRole("menu", { name: "Move to" }).waitFor();
-    await page.keyboard.press("End");
-    await page.keyboard.press("Enter");
-    await expect.poll(() => laneOf(page, "Write launch copy")).toBe("Done");
-    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent ?? "")).toContain("Write launch copy");
+    await moveToLastLane(page, "Write launch copy");
     await page.close();
   });
 });
@@ -100,12 +105,7 @@ describe("long lanes and lists", { timeout: 30_000 }, () => {
     await card.waitFor();
     await card.focus();
     await page.keyboard.press("Tab");
-    await page.keyboard.press("Enter");
-    await page.getByRole("menu", { name: "Move to" }).waitFor();
-    await page.keyboard.press("End");
-    await page.keyboard.press("Enter");
-    await expect.poll(() => laneOf(page, "Filler task 1001")).toBe("Done");
-    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent ?? "")).toContain("Filler task 1001");
+    await moveToLastLane(page, "Filler task 1001");
     await page.close();
   });
 
