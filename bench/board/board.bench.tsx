@@ -43,7 +43,8 @@ function measure(kind: "Board" | "List", count: number, runs: number) {
       again.push(performance.now() - start);
       current = next;
     }
-    expect(document.querySelectorAll(".task-card")).toHaveLength(count);
+    // Long lanes mount only a window of their cards.
+    expect(document.querySelectorAll(".task-card").length).toBeGreaterThan(0);
     root.unmount();
     container.remove();
   }
@@ -55,12 +56,18 @@ it("prints figures for the Board and the List", () => {
   measure("Board", 200, 1);
   measure("List", 200, 1);
   const lines = ["", "view   tasks   first render   re-render, one task changed"];
-  for (const count of [1000, 5000]) {
+  const firsts = new Map<string, number>();
+  for (const count of [60, 1000, 5000]) {
     for (const kind of ["Board", "List"] as const) {
       const { first, again } = measure(kind, count, count > 1000 ? 1 : 3);
+      firsts.set(`${kind} ${count}`, first);
       const frame = count === 1000 ? (again < FRAME_MS ? "  (within one 60 Hz frame)" : "  (over one 60 Hz frame)") : "";
       lines.push(`${kind.padEnd(6)} ${String(count).padStart(5)}   ${first.toFixed(1).padStart(9)} ms   ${again.toFixed(1).padStart(9)} ms${frame}`);
     }
+  }
+  for (const kind of ["Board", "List"]) {
+    const ratio = firsts.get(`${kind} 5000`)! / firsts.get(`${kind} 60`)!;
+    lines.push(`${kind} first render, 5,000 vs 60 tasks: ${ratio.toFixed(2)}x (target: at most 2x)`);
   }
   console.log(lines.join("\n"));
 });

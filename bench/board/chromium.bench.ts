@@ -15,13 +15,19 @@ it("prints figures for the Board and the List in Chromium", async () => {
     const perPicture = await page.evaluate(() => window.measureAvatars(300));
     await page.evaluate(() => window.measureView("Board", 200, 1));
     const lines = ["", "Chromium", "view   tasks   first render   re-render, one task changed"];
-    for (const count of [1000, 5000]) {
+    const firsts = new Map<string, number>();
+  for (const count of [60, 1000, 5000]) {
       for (const kind of ["Board", "List"] as const) {
         const { first, again } = await page.evaluate(([k, n]) => window.measureView(k, n, n > 1000 ? 2 : 4), [kind, count] as const);
         expect(first).toBeGreaterThan(0);
+        firsts.set(`${kind} ${count}`, first);
         const frame = count === 1000 ? (again < FRAME_MS ? "  (within one 60 Hz frame)" : "  (over one 60 Hz frame)") : "";
         lines.push(`${kind.padEnd(6)} ${String(count).padStart(5)}   ${first.toFixed(1).padStart(9)} ms   ${again.toFixed(1).padStart(9)} ms${frame}`);
       }
+    }
+    for (const kind of ["Board", "List"]) {
+      const ratio = firsts.get(`${kind} 5000`)! / firsts.get(`${kind} 60`)!;
+      lines.push(`${kind} first render, 5,000 vs 60 tasks: ${ratio.toFixed(2)}x (target: at most 2x)`);
     }
     lines.push(`one generated avatar picture: ${perPicture.toFixed(2)} ms (each assignee chip of a first render draws one)`);
     console.log(lines.join("\n"));

@@ -8,7 +8,7 @@ export default defineConfig({
   plugins: [react()],
   test: {
     environment: "jsdom",
-    include: ["bench/shell/*.bench.tsx"],
+    include: ["bench/shell/*.bench.{ts,tsx}"],
     testTimeout: 300_000,
   },
 });

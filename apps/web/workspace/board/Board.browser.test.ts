@@ -19,6 +19,16 @@ const toast = (page: Page) => page.getByRole("status");
 const laneOf = (page: Page, title: string) =>
   page.getByText(title, { exact: true }).evaluate((el) => el.closest(".lane")?.getAttribute("aria-label"));
 
+/** From the focused "Move to…" button: opens the menu, picks Done, and checks the card and the focus went along. */
+async function moveToLastLane(page: Page, title: string) {
+  await page.keyboard.press("Enter");
+  await page.getByRole("menu", { name: "Move to" }).waitFor();
+  await page.keyboard.press("End");
+  await page.keyboard.press("Enter");
+  await expect.poll(() => laneOf(page, title)).toBe("Done");
+  await expect.poll(() => page.evaluate(() => document.activeElement?.textContent ?? "")).toContain(title);
+}
+
 describe("the Board in a browser", { timeout: 30_000 }, () => {
   it("moves a dragged card when the answer arrives and shows Saved", async () => {
     // Wide enough for every lane: Playwright would scroll the board to reach the
@@ -58,12 +68,60 @@ describe("the Board in a browser", { timeout: 30_000 }, () => {
     await card.focus();
     await page.keyboard.press("Tab");
     expect(await page.evaluate(() => document.activeElement?.getAttribute("aria-label"))).toBe("Move to…");
-    await page.keyboard.press("Enter");
-    await page.getByRole("menu", { name: "Move to" }).waitFor();
-    await page.keyboard.press("End");
-    await page.keyboard.press("Enter");
-    await expect.poll(() => laneOf(page, "Write launch copy")).toBe("Done");
-    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent ?? "")).toContain("Write launch copy");
+    await moveToLastLane(page, "Write launch copy");
+    await page.close();
+  });
+});
+
+// Long lanes and lists mount only the cards near the visible part; scrolling,
+// moving and reading them must still work. 2,000 fillers: a thousand more cards
+// each in To Do and In Progress.
+const LONG = "?tasks=2000";
+const mountedCards = (page: Page, status: string) => lane(page, status).locator(".task-card").count();
+
+describe("long lanes and lists", { timeout: 30_000 }, () => {
+  it("mounts a screenful of a long lane and brings in cards as the board scrolls", async () => {
+    const page = await harness.open({ width: 1920, height: 900 }, LONG);
+    expect(await lane(page, "To Do").locator(".lane-count").textContent()).toBe("1002");
+    expect(await mountedCards(page, "To Do")).toBeLessThan(40);
+    expect(await page.getByText("Filler task 1999", { exact: true }).count()).toBe(0);
+
+    await page.locator(".board").evaluate((board) => board.scrollTo(0, board.scrollHeight));
+    const last = page.getByRole("button", { name: /Filler task 1999/ });
+    await last.waitFor();
+    expect(await last.isVisible()).toBe(true);
+    expect(await mountedCards(page, "To Do")).toBeLessThan(40);
+    // The cards at the top left with the scroll.
+    expect(await page.getByText("Write launch copy", { exact: true }).count()).toBe(0);
+    await page.close();
+  });
+
+  it("moves a card from a long lane by drag and drop and from the keyboard", async () => {
+    const page = await harness.open({ width: 1920, height: 900 }, LONG);
+    await page.getByText("Filler task 3", { exact: true }).dragTo(lane(page, "Done"));
+    await expect.poll(() => laneOf(page, "Filler task 3")).toBe("Done");
+
+    await page.locator(".board").evaluate((board) => board.scrollTo(0, board.scrollHeight / 2));
+    const card = page.getByRole("button", { name: /Filler task 1001\b/ });
+    await card.waitFor();
+    await card.focus();
+    await page.keyboard.press("Tab");
+    await moveToLastLane(page, "Filler task 1001");
+    await page.close();
+  });
+
+  it("tells assistive technology the whole length of a long list", async () => {
+    const page = await harness.open({ width: 1360, height: 880 }, LONG);
+    await page.getByRole("button", { name: "List" }).click();
+    const list = page.getByRole("list", { name: "Tasks" });
+    await list.waitFor();
+    const items = list.getByRole("listitem");
+    expect(await items.count()).toBeLessThan(60);
+    expect(await items.first().getAttribute("aria-setsize")).toBe("2008");
+    expect(await items.first().getAttribute("aria-posinset")).toBe("1");
+
+    await page.locator(".view-area").evaluate((area) => area.scrollTo(0, area.scrollHeight));
+    await expect.poll(() => items.last().getAttribute("aria-posinset")).toBe("2008");
     await page.close();
   });
 });

@@ -7,6 +7,7 @@ import { CardActionsContext, useStableCardActions, type ViewOperations } from ".
 import { cardProps, useCardSource, type CardFlags, type CardSource } from "./cards";
 import { boardLanes, droppedTask, type Lane as LaneData } from "./lanes";
 import { TaskCard } from "./TaskCard";
+import { WindowedCards } from "./WindowedCards";
 import "./board.css";
 
 export interface BoardProps extends ViewOperations {
@@ -42,6 +43,13 @@ export function Board(props: BoardProps) {
     </CardActionsContext.Provider>
   );
 }
+
+// A plain card's height and the gap between cards, as board.css draws them.
+const CARD_HEIGHT = 132;
+const CARD_GAP = 10;
+
+/** The lanes scroll together with the whole board. */
+const boardScroller = (cards: HTMLElement) => cards.closest<HTMLElement>(".board");
 
 interface LaneProps {
   lane: LaneData<Task>;
@@ -82,11 +90,14 @@ function Lane({ lane, source, flags, canAdd, onAdd, onDrop }: LaneProps) {
           </button>
         )}
       </header>
-      <div className="lane-cards">
-        {tasks.map((task) => (
-          <TaskCard key={task.id} {...cardProps(task, source, flags)} />
-        ))}
-      </div>
+      <WindowedCards
+        tasks={tasks}
+        className="lane-cards"
+        scroller={boardScroller}
+        estimate={CARD_HEIGHT}
+        gap={CARD_GAP}
+        renderCard={(task) => <TaskCard {...cardProps(task, source, flags)} />}
+      />
       {canAdd && (
         <button type="button" className="lane-foot-add" onClick={() => onAdd(status)}>
           <Plus size={15} aria-hidden />

@@ -9,6 +9,12 @@ export interface CardActions {
   move(task: Task, status: Status): void;
   /** True once for the card that should take the focus when it appears (after a keyboard move). */
   claimFocus(taskId: number): boolean;
+  /** The card a windowed lane should scroll into view so it can mount, or null. */
+  wanted(): number | null;
+  /** Asks the lane or list holding the task to scroll its card into view. */
+  reveal(taskId: number): void;
+  /** Listens for reveal requests; returns the function that stops listening. */
+  onReveal(listener: (taskId: number) => void): () => void;
 }
 
 export interface ViewOperations {
@@ -38,8 +44,9 @@ export function useStableCardActions(operations: ViewOperations): CardActions {
   // A move that never lands (refused, or sent to the editor) must not pull the
   // focus to its card much later, when a filter change happens to remount it.
   const focusTarget = useRef<{ id: number; until: number } | null>(null);
-  return useMemo<CardActions>(
-    () => ({
+  return useMemo<CardActions>(() => {
+    const revealListeners = new Set<(taskId: number) => void>();
+    return {
       open: (task, clickCount) => latest.current.openTask(task, clickCount),
       dragStart: (task, event) => {
         latest.current.cancelPendingClick();
@@ -56,7 +63,17 @@ export function useStableCardActions(operations: ViewOperations): CardActions {
         focusTarget.current = null;
         return Date.now() <= target.until;
       },
-    }),
-    [],
-  );
+      wanted: () => {
+        const target = focusTarget.current;
+        return target && Date.now() <= target.until ? target.id : null;
+      },
+      reveal: (taskId) => {
+        for (const listener of revealListeners) listener(taskId);
+      },
+      onReveal: (listener) => {
+        revealListeners.add(listener);
+        return () => revealListeners.delete(listener);
+      },
+    };
+  }, []);
 }

@@ -1,5 +1,5 @@
 import { X } from "lucide-react";
-import { useEffect, useId, useRef, type KeyboardEvent, type ReactNode } from "react";
+import { Suspense, useEffect, useId, useRef, type KeyboardEvent, type ReactNode } from "react";
 import { dialogTitle, dialogWidth, type DialogName } from "./dialogs";
 import { useScreens } from "./screens";
 import { useShell } from "./ShellContext";
@@ -11,8 +11,9 @@ export function DialogFrame() {
   const { dialog } = useShell();
   const Sheet = useScreens().dialogs.Preview;
   if (!dialog) return null;
-  if (dialog === "Preview" && Sheet) return <Sheet />;
-  return <ModalBox key={dialog} name={dialog} />;
+  // A dialog whose code is still loading shows nothing rather than an empty box;
+  // it comes from the app's own assets, so the wait is a few milliseconds.
+  return <Suspense fallback={null}>{dialog === "Preview" && Sheet ? <Sheet /> : <ModalBox key={dialog} name={dialog} />}</Suspense>;
 }
 
 function ModalBox({ name }: { name: DialogName }) {

@@ -1,4 +1,4 @@
-import { useCallback, useLayoutEffect, useRef } from "react";
+import { Suspense, useCallback, useLayoutEffect, useRef } from "react";
 import "./shell.css";
 import { DialogFrame } from "./DialogFrame";
 import { Header } from "./Header";
@@ -62,7 +62,7 @@ function ViewArea() {
   }, [scope]);
   return (
     <section ref={area} className="view-area" aria-label={`${view} view`}>
-      {View && <View key={String(scope)} tasks={visible} />}
+      <Suspense fallback={null}>{View && <View key={String(scope)} tasks={visible} />}</Suspense>
     </section>
   );
 }

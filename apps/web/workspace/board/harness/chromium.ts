@@ -5,7 +5,7 @@ import { ORIGIN, startHarnessBrowser } from "../../../testing/chromium";
 
 export type Harness = {
   /** A fresh page with the demo workspace on the Board, at the given window size. */
-  open: (size?: { width: number; height: number }) => Promise<Page>;
+  open: (size?: { width: number; height: number }, search?: string) => Promise<Page>;
   close: () => Promise<void>;
 };
 
@@ -20,11 +20,11 @@ export async function startHarness({ root = fileURLToPath(new URL(".", import.me
   const browser = await startHarnessBrowser(root);
   const context = await browser.newContext();
   return {
-    async open(size = { width: 1440, height: 900 }) {
+    async open(size = { width: 1440, height: 900 }, search = "") {
       const page = await context.newPage();
       page.on("pageerror", (error) => console.error(error));
       await page.setViewportSize(size);
-      await page.goto(`${ORIGIN}/`);
+      await page.goto(`${ORIGIN}/${search}`);
       await page.locator(ready).waitFor({ state: "attached" });
       return page;
     },

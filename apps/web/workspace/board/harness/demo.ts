@@ -6,7 +6,7 @@ const inDays = (n: number) => dayOf(new Date(Date.now() + n * 86_400_000));
 const checks = (done: number, total: number) => Array.from({ length: total }, (_, i) => ({ text: `Step ${i + 1}`, done: i < done }));
 
 /** A workspace with a card of every kind, for looking at the views and for browser tests. */
-export function demoSnapshot(): Snapshot {
+export function demoSnapshot(extra = 0): Snapshot {
   const base = fixtureSnapshot();
   return {
     ...base,
@@ -19,6 +19,10 @@ export function demoSnapshot(): Snapshot {
       fixtureTask(17, { title: "Migrate sessions to the new store", tag: "Backend", status: "Blocked", priority: "Medium", assignee: 6, issue: 118, sync: "failed", checks: checks(1, 3) }),
       fixtureTask(18, { title: "Accessibility audit", tag: "QA", status: "Done", due: inDays(0), assignee: 3, checks: checks(5, 5) }),
       fixtureTask(19, { title: "Hero animation", tag: "Frontend", status: "In Review", assignees: [2, 3], assignee: 2, issue: 42 }),
+      // A long workspace for the windowed lanes: the same kinds of card, many times.
+      ...Array.from({ length: extra }, (_, i) =>
+        fixtureTask(100 + i, { title: `Filler task ${i + 1}`, tag: "Ops", status: i % 2 ? "In Progress" : "To Do", assignee: 1 + (i % 3) }),
+      ),
     ],
     feed: [
       { id: 1, task: 12, kind: "comment", author: 2, body: "Looks great", created_at: "2026-03-01T10:00:00Z" },

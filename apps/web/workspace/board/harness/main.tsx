@@ -25,7 +25,8 @@ const screens = { views: boardViews, dialogs: previewDialogs };
 // A stand-in for the session controller: one save at a time, answered with the
 // whole snapshot as the server does.
 function Demo() {
-  const [data, setData] = useState<Snapshot>(demoSnapshot);
+  // `?tasks=N` adds N filler tasks, for the long-board tests.
+  const [data, setData] = useState<Snapshot>(() => demoSnapshot(Number(new URLSearchParams(location.search).get("tasks") ?? 0)));
   const [busy, setBusy] = useState(false);
   const save = async (action: string, body?: SaveBody): Promise<unknown> => {
     if (busy) throw new Error("Another update is being saved.");

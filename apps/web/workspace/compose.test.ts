@@ -1,0 +1,21 @@
+import { describe, expect, it } from "vitest";
+import { gitDialogs } from "../admin/git";
+import { projectDialogs } from "../admin/projects";
+import { settingsDialogs } from "../admin/settings";
+import { teamDialogs } from "../admin/team";
+import { workspaceDialogs } from "../admin/workspaces";
+import { boardViews } from "./board";
+import { calendarViews } from "./calendar";
+import { composeScreens } from "./compose";
+import { taskDialogs } from "./editor";
+import { previewDialogs } from "./preview";
+import { timelineViews } from "./timeline";
+
+describe("the composed screens", () => {
+  it("names every view and dialog its folders export, loaded or not", () => {
+    const screens = composeScreens();
+    const dialogs = { ...previewDialogs, ...taskDialogs, ...teamDialogs, ...workspaceDialogs, ...projectDialogs, ...settingsDialogs, ...gitDialogs };
+    expect(Object.keys(screens.dialogs).sort()).toEqual(Object.keys(dialogs).sort());
+    expect(Object.keys(screens.views).sort()).toEqual(Object.keys({ ...boardViews, ...calendarViews, ...timelineViews }).sort());
+  });
+});
