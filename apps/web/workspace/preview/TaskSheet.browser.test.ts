@@ -30,7 +30,15 @@ const recordSheet = (page: Page) =>
       document.addEventListener(
         type,
         (event) => {
-          if ((event.target as Element).localName === "dialog") log.push(`${type}:${(event as AnimationEvent).animationName}`);
+          if ((event.target as Element).localName !== "dialog") return;
+          const name = (event as AnimationEvent).animationName;
+          log.push(`${type}:${name}`);
+          // The sheet may leave in the very task its slide ends, before an animationend
+          // reaches a listener, so the slide's own end is recorded from its promise.
+          if (type === "animationstart")
+            for (const animation of (event.target as Element).getAnimations())
+              if ((animation as CSSAnimation).animationName === name)
+                void animation.finished.then(() => log.push(`finished:${name}`), () => log.push(`cancelled:${name}`));
         },
         true,
       );
@@ -66,15 +74,17 @@ const clickAndLook = (page: Page, name: string) =>
     return document.querySelector("dialog")?.getAnimations().map((a) => (a as CSSAnimation).animationName) ?? [];
   }, name);
 
-const slideOut = ["animationstart:preview-out", "animationend:preview-out", "removed"];
-const withoutSlideIn = (log: string[]) => log.filter((entry) => !entry.endsWith(":preview-in"));
+const slideOut = ["animationstart:preview-out", "finished:preview-out", "removed"];
+const withoutSlideIn = (log: string[]) =>
+  log.filter((entry) => !entry.endsWith(":preview-in") && entry !== "animationend:preview-out");
 
 describe("the preview sheet in a browser", { timeout: 40_000 }, () => {
   it("opens after the click delay as a modal sheet at the right edge that slides in", async () => {
     const page = await harness.open();
     await recordSheet(page);
     await card(page).click();
-    expect(await sheetLog(page, "animationend:preview-in")).toEqual(["animationstart:preview-in", "animationend:preview-in"]);
+    const slideIn = (await sheetLog(page, "animationend:preview-in")).filter((entry) => !entry.startsWith("finished:"));
+    expect(slideIn).toEqual(["animationstart:preview-in", "animationend:preview-in"]);
     const box = await sheet(page).boundingBox();
     // A lower bound only: a loaded machine makes the wait longer, never shorter.
     expect(await clickToSheet(page)).toBeGreaterThanOrEqual(295);
