@@ -81,6 +81,6 @@ describe("the Integrations dialog", () => {
       throw new Error("");
     });
     await user().click(screen.getByRole("button", { name: "Disconnect GitHub" }));
-    expect(within(dialog()).getByRole("alert").textContent).toBe("Please try again.");
+    expect((await within(dialog()).findByRole("alert")).textContent).toBe("Please try again.");
   });
 });
