@@ -3,9 +3,9 @@
 // look at each Git dialog at a wide and a narrow window, checked with axe.
 import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
-import type { Browser, Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { callAction, connectProvider, launchBrowser, openApp, registerAccount, seriousViolations, signIn, standIn, type App } from "./harness";
+import type { Page } from "playwright-core";
+import { beforeAll, describe, expect, it } from "vitest";
+import { callAction, connectProvider, registerAccount, seriousViolations, signIn, standIn, windowPerJourney } from "./harness";
 
 interface Issue {
   number: number;
@@ -15,21 +15,10 @@ interface Issue {
 }
 
 const folder = resolve(import.meta.dirname, "../../test-results/git");
-let browser: Browser;
-let app: App | undefined;
+const windows = windowPerJourney();
 
-beforeAll(async () => {
+beforeAll(() => {
   mkdirSync(folder, { recursive: true });
-  browser = await launchBrowser();
-});
-
-afterEach(async () => {
-  await app?.context.close();
-  app = undefined;
-});
-
-afterAll(async () => {
-  await browser?.close();
 });
 
 const sidebar = (page: Page) => page.getByRole("navigation", { name: "Workspace navigation" });
@@ -51,7 +40,7 @@ async function ownerWithProject(width = 1360): Promise<{ page: Page; repo: strin
   await connectProvider("github", space, account.access);
   const code = `GIT${++codes}`;
   await callAction("project", { space, name: `Booking ${code}`, code, color: "#6958da" }, account.access);
-  app = await openApp(browser);
+  const app = await windows.open();
   await app.page.setViewportSize({ width, height: 880 });
   await signIn(app.page, account);
   await fromSidebar(app.page, width, `Booking ${code}`);
