@@ -96,6 +96,16 @@ describe("long lanes and lists", { timeout: 30_000 }, () => {
     await page.close();
   });
 
+  it("scrolls a task just created far down a long lane into view and highlights it", async () => {
+    const page = await harness.open({ width: 1920, height: 900 }, LONG);
+    expect(await page.getByText("Filler task 1999", { exact: true }).count()).toBe(0);
+    await page.evaluate(() => window.markFresh!(2098));
+    const fresh = page.locator(".card-shell.fresh", { hasText: "Filler task 1999" });
+    await fresh.waitFor();
+    expect(await fresh.isVisible()).toBe(true);
+    await page.close();
+  });
+
   it("moves a card from a long lane by drag and drop and from the keyboard", async () => {
     const page = await harness.open({ width: 1920, height: 900 }, LONG);
     await page.getByText("Filler task 3", { exact: true }).dragTo(lane(page, "Done"));

@@ -1,6 +1,6 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
-import type { Task } from "../shell";
+import { useShell, type Task } from "../shell";
 import { useCardActions } from "./actions";
 
 /** Below this many cards every card is mounted: windowing a short column buys nothing. */
@@ -93,6 +93,14 @@ function SomeCards({ tasks, scroller, estimate, gap, className, role, label, ite
     const index = wanted === null ? -1 : indexOf.current(wanted);
     if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
   }, [actions, tasks, virtualizer]);
+
+  // A task just created may stand far down the column: scroll to it so it mounts
+  // and the screen can highlight it.
+  const { freshTask } = useShell();
+  useLayoutEffect(() => {
+    const index = freshTask === null ? -1 : indexOf.current(freshTask);
+    if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
+  }, [freshTask, virtualizer]);
 
   useEffect(
     () =>

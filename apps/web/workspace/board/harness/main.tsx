@@ -1,7 +1,7 @@
-import { useState } from "react";
 import { createRoot } from "react-dom/client";
-import { WorkspaceScreen } from "../../shell";
-import type { Save, SaveBody, Snapshot, Task } from "../../shell";
+import { useEffect, useState, type ComponentType } from "react";
+import { WorkspaceScreen, useShell } from "../../shell";
+import type { Save, SaveBody, Snapshot, Task, ViewProps } from "../../shell";
 import { previewDialogs } from "../../preview";
 import { boardViews } from "../views";
 import { demoSnapshot } from "./demo";
@@ -15,12 +15,24 @@ declare global {
     /** Lets a test hold the answer until it calls the function. */
     holdAnswers?: boolean;
     releaseAnswer?: () => void;
+    /** Marks a task as just created, as the editor does after a save. */
+    markFresh?: (taskId: number) => void;
   }
 }
 
 window.saves = [];
 
-const screens = { views: boardViews, dialogs: previewDialogs };
+// The Board, with the screen's fresh-task mark reachable from tests.
+const Board = boardViews.Board as ComponentType<ViewProps>;
+function TestBoard(props: ViewProps) {
+  const { setFreshTask } = useShell();
+  useEffect(() => {
+    window.markFresh = setFreshTask;
+  }, [setFreshTask]);
+  return <Board {...props} />;
+}
+
+const screens = { views: { ...boardViews, Board: TestBoard }, dialogs: previewDialogs };
 
 // A stand-in for the session controller: one save at a time, answered with the
 // whole snapshot as the server does.
