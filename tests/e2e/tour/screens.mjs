@@ -146,11 +146,9 @@ export async function reach(stop, run, { timeoutMs = 10_000 } = {}) {
   };
   await poll(CLOSE_DIALOGS, "a screen without dialogs");
   if (stop.available && !(await run(pageScript(stop.available)))) return false;
-  for (const step of stop.steps) {
-    await run(pageScript(step));
-    // Let the app render what the step started before the next step looks for it.
-    await new Promise((ok) => setTimeout(ok, 50));
-  }
+  // A step runs once what it presses is there: a dialog's body may still be loading.
+  for (const step of stop.steps)
+    await poll(pageScript(`try { ${step}; } catch { return false; } return true;`), `the way in of step ${step}`);
   await poll(pageScript(stop.ready), "its screen");
   await poll(SETTLED, "the end of its animations");
   return true;
