@@ -210,7 +210,7 @@ describe("the workspace invitation code", () => {
     await user.selectOptions(screen.getByRole("combobox", { name: "Workspace invitation code (all projects)" }), "viewer");
     await user.click(screen.getByRole("button", { name: "Create invitation code" }));
     expect(save).toHaveBeenCalledWith("invite", { role: "viewer" });
-    expect(screen.getByRole("textbox", { name: "Invitation code" })).toHaveProperty("value", "ABCD-EFGH-IJKL-MNOP");
+    expect(await screen.findByRole("textbox", { name: "Invitation code" })).toHaveProperty("value", "ABCD-EFGH-IJKL-MNOP");
     expect(screen.getByText("Share privately. Redeem once within 48 hours in Workspaces → Join.")).toBeTruthy();
 
     await user.click(screen.getByRole("button", { name: "Close" }));
@@ -231,7 +231,7 @@ describe("the workspace invitation code", () => {
     const { user } = await openTeam({ answer: async () => ({ code: "ABCD-EFGH-IJKL-MNOP" }) });
     await user.click(screen.getByRole("button", { name: "Create invitation code" }));
     stubClipboard(written);
-    await user.click(screen.getByRole("button", { name: "Copy code" }));
+    await user.click(await screen.findByRole("button", { name: "Copy code" }));
     expect(written).toHaveBeenCalledWith("ABCD-EFGH-IJKL-MNOP");
     if (notice) expect(await screen.findByText(notice)).toBeTruthy();
     if (error) expect((await within(dialog()).findByRole("alert")).textContent).toBe(error);
