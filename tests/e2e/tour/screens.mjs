@@ -43,10 +43,14 @@ const viewStop = (view, selector) => ({
 });
 // A name as page-side source: a string, or a pattern.
 const source = (name) => (name instanceof RegExp ? String(name) : JSON.stringify(name));
-const sidebarDialog = (name, button, extra = []) => ({
+// Ready once the top dialog is the one asked for (by a title pattern, when given): a dialog
+// opened from another is loaded on demand while the first one is still closing.
+const dialogTitled = (title) =>
+  title ? `const open = top(); return open !== document && ${title}.test(open.querySelector("h2")?.textContent ?? "")` : dialogOpen;
+const sidebarDialog = (name, button, extra = [], title) => ({
   name,
   steps: ["openNav()", `press(${source(button)}, document)`, ...extra],
-  ready: dialogOpen,
+  ready: dialogTitled(title),
   dialog: true,
 });
 
@@ -95,7 +99,7 @@ export const STOPS = [
   sidebarDialog("new-project", "New project"),
   sidebarDialog("integrations", /^Integrations/),
   sidebarDialog("settings", /^Settings$/),
-  sidebarDialog("security", /^Settings$/, ["press(/^Security/)"]),
+  sidebarDialog("security", /^Settings$/, ["press(/^Security/)"], /^Security/),
   {
     name: "delete-project",
     available: 'return !!find("Delete project", document)',
