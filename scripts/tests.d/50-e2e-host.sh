@@ -9,4 +9,5 @@ scripts/build-host-automation.sh
 
 export ORBILO_E2E_PORT=$(cat "$dir/port") ORBILO_E2E_TLS="$root/$dir/tls" ORBILO_BUILD_DIR="$root/$dir/cmake" \
   ORBILO_SERVER="$root/build/server/orbilo-server"
-tests/credential/with-keyring.sh unlocked node --test --test-reporter=spec tests/e2e/host/
+# One file at a time: they all serve on the one port the host was built for.
+tests/credential/with-keyring.sh unlocked node --test --test-concurrency=1 --test-reporter=spec tests/e2e/host/

@@ -68,5 +68,5 @@ if [ "$mode" = no-bus ]; then
   "$@"
 else
   dbus-run-session --config-file="$here/session-bus.conf" -- "$here/with-keyring.sh" --inside "$mode" "$@" \
-    2> >(grep -v 'Failed to set fd limit' >&2)
+    2> >(grep -v -e 'Failed to set fd limit' -e 'became a monitor' -e 'Monitoring connection' >&2)
 fi

@@ -88,11 +88,12 @@ async function waitForHttp(url, child) {
 }
 
 // WebKitWebDriver launches the host itself, so a small wrapper records when the host
-// started (in ms since the epoch) and its exit status.
-function writeLauncher(dir, binary) {
-  const launcher = join(dir, "launch.sh");
-  const statusFile = join(dir, "exit-status");
-  const startFile = join(dir, "start-ns");
+// started (in ms since the epoch) and its exit status. Each name gets files of its own,
+// for hosts that run side by side.
+function writeLauncher(dir, binary, name) {
+  const launcher = join(dir, `${name}.sh`);
+  const statusFile = join(dir, `${name}.exit-status`);
+  const startFile = join(dir, `${name}.start-ns`);
   rmSync(statusFile, { force: true });
   writeFileSync(
     launcher,
@@ -124,8 +125,8 @@ export class Session {
     this.startFile = startFile;
   }
 
-  static async start(driver, sandbox, binary = automationBinary) {
-    const { launcher, ...files } = writeLauncher(sandbox.root, binary);
+  static async start(driver, sandbox, { binary = automationBinary, name = "host" } = {}) {
+    const { launcher, ...files } = writeLauncher(sandbox.root, binary, name);
     const answer = await request(driver.base, "POST", "/session", {
       capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: launcher, args: [] } } },
     });

@@ -1,7 +1,49 @@
 // The real host under Xvfb, driven through WebKitWebDriver (the automation build variant).
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { colourCount, makeSandbox, releasedBinary, runToEnd, startHost } from "./harness.mjs";
+import { createServer } from "node:http";
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import {
+  Session,
+  colourCount,
+  invokeFromPage,
+  makeSandbox,
+  releasedBinary,
+  runToEnd,
+  startDriver,
+  startHost,
+  startHttpsServer,
+  startXvfb,
+} from "./harness.mjs";
+
+// Serves a real image and a real font to anyone (CORS open) and counts every request,
+// so that a refused load is the web view's doing and provably never left the page.
+function foreignFiles() {
+  const dist = "apps/web/dist";
+  const font = readdirSync(join(dist, "assets")).find((name) => name.endsWith(".woff2"));
+  const files = {
+    "/logo.png": ["image/png", readFileSync(join(dist, "pwa/orbilo-32.png"))],
+    "/font.woff2": ["font/woff2", readFileSync(join(dist, "assets", font))],
+  };
+  const seen = [];
+  const handler = (req, res) => {
+    seen.push(req.url);
+    const [type, body] = files[req.url] ?? ["text/plain", Buffer.from("none")];
+    res.writeHead(200, { "content-type": type, "access-control-allow-origin": "*" });
+    res.end(body);
+  };
+  return { seen, handler };
+}
+
+async function startHttpServer(handler) {
+  const server = createServer(handler);
+  await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    stop: () => new Promise((ok) => (server.closeAllConnections(), server.close(ok))),
+  };
+}
 
 describe("main window", () => {
   let host, sandbox, session;
@@ -84,6 +126,68 @@ describe("main window", () => {
     });
   });
 
+  it("loads images and fonts from the app origin and data: alone", async () => {
+    const files = foreignFiles();
+    const http = await startHttpServer(files.handler);
+    const https = await startHttpsServer(files.handler);
+    try {
+      const own = await session.execute(`
+        const rule = [...document.styleSheets].flatMap((s) => [...s.cssRules]).find((r) => r instanceof CSSFontFaceRule);
+        return new URL(/url\\(["']?([^"')]+)/.exec(rule.style.getPropertyValue("src"))[1], rule.parentStyleSheet.href).href;
+      `);
+      const pixel = "data:image/png;base64," + readFileSync("apps/web/dist/pwa/orbilo-32.png").toString("base64");
+      // [how the page loads it, address, the directive that refuses it or null when it loads]
+      const rows = [
+        ["img", `${http.origin}/logo.png`, "img-src"],
+        ["img", `${https.origin}/logo.png`, "img-src"],
+        ["FontFace", `${http.origin}/font.woff2`, "font-src"],
+        ["FontFace", `${https.origin}/font.woff2`, "font-src"],
+        ["@font-face", `${https.origin}/font.woff2`, "font-src"],
+        ["img", "/pwa/orbilo-32.png", null],
+        ["img", pixel, null],
+        ["FontFace", own, null],
+        ["@font-face", own, null],
+      ];
+      for (const [how, address, refusedBy] of rows) {
+        const outcome = await session.executeAsync(
+          `const [how, address, done] = arguments;
+           const refusals = [];
+           const note = (e) => refusals.push(e.effectiveDirective);
+           document.addEventListener("securitypolicyviolation", note);
+           // A violation event is queued as a task; the next one has seen it.
+           const settle = (loaded) => setTimeout(() => {
+             document.removeEventListener("securitypolicyviolation", note);
+             done({ loaded, refusals });
+           }, 0);
+           const family = "probe-" + Math.random().toString(36).slice(2);
+           if (how === "img") {
+             const img = new Image();
+             img.onload = () => settle(img.naturalWidth > 0);
+             img.onerror = () => settle(false);
+             img.src = address;
+           } else if (how === "FontFace") {
+             new FontFace(family, "url(" + address + ")").load().then(() => settle(true), () => settle(false));
+           } else {
+             const style = document.createElement("style");
+             style.textContent = "@font-face { font-family: " + family + "; src: url(" + address + "); }";
+             document.head.append(style);
+             const loaded = (faces) => faces.length > 0 && faces.every((f) => f.status === "loaded");
+             document.fonts.load("16px " + family).then((faces) => settle(loaded(faces)), () => settle(false));
+           }`,
+          how,
+          address,
+        );
+        const label = `${how} ${address.slice(0, 60)}`;
+        const expected = refusedBy ? { loaded: false, refusals: [refusedBy] } : { loaded: true, refusals: [] };
+        assert.deepEqual(outcome, expected, label);
+      }
+      assert.deepEqual(files.seen, [], "the other origin saw a request");
+    } finally {
+      await http.stop();
+      await https.stop();
+    }
+  });
+
   it("refuses to shrink below 390 × 620 and has no upper limit", async () => {
     const rows = [
       [{ width: 200, height: 300 }, [390, 620]],
@@ -134,6 +238,50 @@ describe("web view data", () => {
       }
     } finally {
       sandbox.remove();
+    }
+  });
+});
+
+describe("a second start", () => {
+  it("opens a second, independent window; closing one leaves the other working", async () => {
+    // The same user (one sandbox: one profile, one keyring) on one display, two starts.
+    const sandbox = makeSandbox();
+    const stack = [() => sandbox.remove()];
+    try {
+      const xvfb = await startXvfb();
+      stack.push(() => xvfb.stop());
+      sandbox.env.DISPLAY = xvfb.display;
+      const hosts = [];
+      for (const name of ["first", "second"]) {
+        const driver = await startDriver(sandbox.env);
+        stack.push(() => driver.stop());
+        const session = await Session.start(driver, sandbox, { name });
+        stack.push(() => session.end());
+        hosts.push(session);
+      }
+      const [first, second] = hosts;
+      for (const [i, session] of hosts.entries()) {
+        assert.equal(await session.title(), "Orbilo");
+        assert.equal(await session.execute("return document.getElementById('root').childElementCount"), 1);
+        await session.execute("window.mark = arguments[0]; sessionStorage.setItem('mark', arguments[0])", `host ${i}`);
+      }
+      // Each window has its own page, not two views of one.
+      for (const [i, session] of hosts.entries()) {
+        const seen = await session.execute("return [window.mark, sessionStorage.getItem('mark')]");
+        assert.deepEqual(seen, [`host ${i}`, `host ${i}`]);
+      }
+
+      await first.command("DELETE", "/window");
+      assert.equal(await first.exitStatus(), 0);
+      assert.equal(await second.title(), "Orbilo");
+      assert.equal(await second.execute("return window.mark"), "host 1");
+      assert.deepEqual(await invokeFromPage(second, "quil_credential", { value: "still-here" }), ["ok", ""]);
+      assert.deepEqual(await invokeFromPage(second, "quil_credential", {}), ["ok", "still-here"]);
+      assert.deepEqual(await invokeFromPage(second, "quil_credential", { value: "" }), ["ok", ""]);
+      await second.command("DELETE", "/window");
+      assert.equal(await second.exitStatus(), 0);
+    } finally {
+      while (stack.length) await stack.pop()();
     }
   });
 });
