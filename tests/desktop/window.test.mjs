@@ -17,7 +17,7 @@ import {
   startXvfb,
 } from "./harness.mjs";
 
-// Serves a real image and a real font to anyone (CORS open) and counts every request,
+// Serves a real image, a real font and a script to anyone (CORS open) and counts every request,
 // so that a refused load is the web view's doing and provably never left the page.
 function foreignFiles() {
   const dist = "apps/web/dist";
@@ -25,6 +25,7 @@ function foreignFiles() {
   const files = {
     "/logo.png": ["image/png", readFileSync(join(dist, "pwa/orbilo-32.png"))],
     "/font.woff2": ["font/woff2", readFileSync(join(dist, "assets", font))],
+    "/probe.js": ["text/javascript", Buffer.from("window.foreignScriptRan = true;")],
   };
   const seen = [];
   const handler = (req, res) => {
@@ -126,14 +127,17 @@ describe("main window", () => {
     });
   });
 
-  it("loads images and fonts from the app origin and data: alone", async () => {
+  it("loads images and fonts from the app origin and data: alone, scripts from the app origin alone", async () => {
     const files = foreignFiles();
     const http = await startHttpServer(files.handler);
     const https = await startHttpsServer(files.handler);
     try {
+      // The app's own font, as its style sheet names it.
       const own = await session.execute(`
-        const rule = [...document.styleSheets].flatMap((s) => [...s.cssRules]).find((r) => r instanceof CSSFontFaceRule);
-        return new URL(/url\\(["']?([^"')]+)/.exec(rule.style.getPropertyValue("src"))[1], rule.parentStyleSheet.href).href;
+        const rules = [...document.styleSheets].flatMap((s) => [...s.cssRules]);
+        const rule = rules.find((r) => r instanceof CSSFontFaceRule);
+        const relative = /url\\(["']?([^"')]+)/.exec(rule.style.getPropertyValue("src"))[1];
+        return new URL(relative, rule.parentStyleSheet.href).href;
       `);
       const pixel = "data:image/png;base64," + readFileSync("apps/web/dist/pwa/orbilo-32.png").toString("base64");
       // [how the page loads it, address, the directive that refuses it or null when it loads]
@@ -143,6 +147,7 @@ describe("main window", () => {
         ["FontFace", `${http.origin}/font.woff2`, "font-src"],
         ["FontFace", `${https.origin}/font.woff2`, "font-src"],
         ["@font-face", `${https.origin}/font.woff2`, "font-src"],
+        ["script", `${https.origin}/probe.js`, "script-src-elem"],
         ["img", "/pwa/orbilo-32.png", null],
         ["img", pixel, null],
         ["FontFace", own, null],
@@ -160,7 +165,13 @@ describe("main window", () => {
              done({ loaded, refusals });
            }, 0);
            const family = "probe-" + Math.random().toString(36).slice(2);
-           if (how === "img") {
+           if (how === "script") {
+             const script = document.createElement("script");
+             script.onload = () => settle(window.foreignScriptRan === true);
+             script.onerror = () => settle(false);
+             script.src = address;
+             document.head.append(script);
+           } else if (how === "img") {
              const img = new Image();
              img.onload = () => settle(img.naturalWidth > 0);
              img.onerror = () => settle(false);
