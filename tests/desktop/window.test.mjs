@@ -1,5 +1,5 @@
 // The real host under Xvfb, driven through WebKitWebDriver (the automation build variant).
-import { after, before, describe, it } from "node:test";
+import { after, afterEach, before, beforeEach, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { readdirSync, readFileSync } from "node:fs";
@@ -254,46 +254,75 @@ describe("web view data", () => {
 });
 
 describe("a second start", () => {
-  it("opens a second, independent window; closing one leaves the other working", async () => {
-    // The same user (one sandbox: one profile, one keyring) on one display, two starts.
-    const sandbox = makeSandbox();
-    const stack = [() => sandbox.remove()];
-    try {
-      const xvfb = await startXvfb();
-      stack.push(() => xvfb.stop());
-      sandbox.env.DISPLAY = xvfb.display;
-      const hosts = [];
-      for (const name of ["first", "second"]) {
-        const driver = await startDriver(sandbox.env);
-        stack.push(() => driver.stop());
-        const session = await Session.start(driver, sandbox, { name });
-        stack.push(() => session.end());
-        hosts.push(session);
-      }
-      const [first, second] = hosts;
-      for (const [i, session] of hosts.entries()) {
-        assert.equal(await session.title(), "Orbilo");
-        assert.equal(await session.execute("return document.getElementById('root').childElementCount"), 1);
-        await session.execute("window.mark = arguments[0]; sessionStorage.setItem('mark', arguments[0])", `host ${i}`);
-      }
-      // Each window has its own page, not two views of one.
-      for (const [i, session] of hosts.entries()) {
-        const seen = await session.execute("return [window.mark, sessionStorage.getItem('mark')]");
-        assert.deepEqual(seen, [`host ${i}`, `host ${i}`]);
-      }
+  // The same user (one sandbox: one profile, one keyring) on one display, two starts.
+  let sandbox, stack, drivers, first, second;
 
-      await first.command("DELETE", "/window");
-      assert.equal(await first.exitStatus(), 0);
-      assert.equal(await second.title(), "Orbilo");
-      assert.equal(await second.execute("return window.mark"), "host 1");
-      assert.deepEqual(await invokeFromPage(second, "quil_credential", { value: "still-here" }), ["ok", ""]);
-      assert.deepEqual(await invokeFromPage(second, "quil_credential", {}), ["ok", "still-here"]);
-      assert.deepEqual(await invokeFromPage(second, "quil_credential", { value: "" }), ["ok", ""]);
-      await second.command("DELETE", "/window");
-      assert.equal(await second.exitStatus(), 0);
-    } finally {
-      while (stack.length) await stack.pop()();
+  beforeEach(async () => {
+    sandbox = makeSandbox();
+    stack = [() => sandbox.remove()];
+    const xvfb = await startXvfb();
+    stack.push(() => xvfb.stop());
+    sandbox.env.DISPLAY = xvfb.display;
+    drivers = [];
+    const hosts = [];
+    for (const name of ["first", "second"]) {
+      const driver = await startDriver(sandbox.env);
+      stack.push(() => driver.stop());
+      drivers.push(driver);
+      const session = await Session.start(driver, sandbox, { name });
+      stack.push(() => session.end());
+      hosts.push(session);
     }
+    [first, second] = hosts;
+  });
+
+  afterEach(async () => {
+    while (stack.length) await stack.pop()();
+  });
+
+  it("opens a second, independent window; closing one leaves the other working", async () => {
+    const hosts = [first, second];
+    for (const [i, session] of hosts.entries()) {
+      assert.equal(await session.title(), "Orbilo");
+      // The client renders into the root once its module has run.
+      const rendered = await session.executeAsync(`
+        const done = arguments[arguments.length - 1];
+        const check = () => (document.getElementById("root")?.childElementCount ? done(true) : setTimeout(check, 20));
+        check();
+      `);
+      assert.equal(rendered, true);
+      await session.execute("window.mark = arguments[0]; sessionStorage.setItem('mark', arguments[0])", `host ${i}`);
+    }
+    // Each window has its own page, not two views of one.
+    for (const [i, session] of hosts.entries()) {
+      const seen = await session.execute("return [window.mark, sessionStorage.getItem('mark')]");
+      assert.deepEqual(seen, [`host ${i}`, `host ${i}`]);
+    }
+
+    await first.command("DELETE", "/window");
+    assert.equal(await first.exitStatus(), 0);
+    assert.equal(await second.title(), "Orbilo");
+    assert.equal(await second.execute("return window.mark"), "host 1");
+    assert.deepEqual(await invokeFromPage(second, "quil_credential", { value: "still-here" }), ["ok", ""]);
+    assert.deepEqual(await invokeFromPage(second, "quil_credential", {}), ["ok", "still-here"]);
+    assert.deepEqual(await invokeFromPage(second, "quil_credential", { value: "" }), ["ok", ""]);
+    await second.command("DELETE", "/window");
+    assert.equal(await second.exitStatus(), 0);
+  });
+
+  it("gives both windows working local storage and keeps what the first stored", async () => {
+    // Two web views on one profile folder at once lose writes, even the first window's.
+    for (const [i, session] of [first, second].entries()) {
+      await session.execute("localStorage.setItem('cq-space', arguments[0])", `space ${i}`);
+      assert.equal(await session.execute("return localStorage.getItem('cq-space')"), `space ${i}`, `host ${i}`);
+    }
+    for (const session of [first, second]) {
+      await session.command("DELETE", "/window");
+      assert.equal(await session.exitStatus(), 0);
+    }
+    const next = await Session.start(drivers[0], sandbox, { name: "next" });
+    stack.push(() => next.end());
+    assert.equal(await next.execute("return localStorage.getItem('cq-space')"), "space 0");
   });
 });
 

@@ -11,6 +11,7 @@
 #include "platform/linux/shell/automation.hpp"
 #include "platform/linux/shell/bridge.hpp"
 #include "platform/linux/shell/navigation.hpp"
+#include "platform/linux/shell/profile_lock.hpp"
 #include "platform/linux/shell/scheme_handler.hpp"
 #include "platform/linux/shell/trusted_cert.hpp"
 
@@ -21,8 +22,12 @@ namespace {
 WebKitWebContext* create_context(const app::app_context& app, std::string& error_out) {
   g_autofree char* data_dir = g_build_filename(g_get_user_data_dir(), app.id.identifier.c_str(), "webview", nullptr);
   g_autofree char* cache_dir = g_build_filename(g_get_user_cache_dir(), app.id.identifier.c_str(), "webview", nullptr);
-  g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new(
-      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
+  // A start while another runs gets a profile that lives as long as it does, and leaves
+  // the shared one intact.
+  g_autoptr(WebKitWebsiteDataManager) data =
+      claim_profile(data_dir) ? webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory",
+                                                                cache_dir, nullptr)
+                              : webkit_website_data_manager_new_ephemeral();
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   install_app_scheme(context, app);
 
