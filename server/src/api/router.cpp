@@ -73,9 +73,12 @@ std::string disposition(const std::string& name) {
   return "attachment; filename=\"" + fallback + "\"; filename*=UTF-8''" + encoded;
 }
 
-bool is_busy(const store::db_error& e) {
-  std::string what = e.what();
-  return what.find("locked") != std::string::npos || what.find("busy") != std::string::npos;
+// Another connection holding the lock past the wait is no fault of the server's:
+// the sender may simply try again.
+net::http_response database_failure(const std::string& what, const store::db_error& e) {
+  std::cerr << "orbilo-server: " << what << ": " << e.what() << "\n";
+  if (e.busy()) return error_answer(503, "The server is busy. Please try again in a moment.");
+  return error_answer(500, "Something went wrong on the server. Please try again.");
 }
 
 }  // namespace
@@ -187,8 +190,7 @@ net::http_response router::run(const std::string& action, const net::http_reques
       store::transaction tx(db, false);
       signed_in = !bearer.empty() && auth::check_access(db, key_, bearer, now_seconds());
     } catch (const store::db_error& e) {
-      std::cerr << "orbilo-server: " << action << ": " << e.what() << "\n";
-      return error_answer(500, "Something went wrong on the server. Please try again.");
+      return database_failure(action, e);
     }
     if (!signed_in) return error_answer(401, "Please sign in.");
     try {
@@ -221,6 +223,7 @@ net::http_response router::run(const std::string& action, const net::http_reques
         throw;
       }
       tx.commit();
+      c.new_files.clear();  // kept now: a later failure must not remove them
       domain::remove_files(cfg_, c.doomed_files);
       end_live_access(c);
       if (notify_)
@@ -235,13 +238,13 @@ net::http_response router::run(const std::string& action, const net::http_reques
       return error_answer(e.status, e.message, e.code);
     } catch (const store::db_error& e) {
       domain::remove_files(cfg_, c.new_files);
-      // A read that had to write met another writer: run it again as a write.
-      if (attempt == 0 && is_busy(e)) {
+      // A read that had to write met another writer: run it again as a write. A
+      // write has already waited its full turn for the lock.
+      if (attempt == 0 && !write && e.busy()) {
         write = true;
         continue;
       }
-      std::cerr << "orbilo-server: " << action << ": " << e.what() << "\n";
-      return error_answer(500, "Something went wrong on the server. Please try again.");
+      return database_failure(action, e);
     } catch (const json::exception&) {
       domain::remove_files(cfg_, c.new_files);
       return error_answer(400, "The request is malformed.");
@@ -305,6 +308,8 @@ net::http_response router::download(const net::http_request& request) {
   std::optional<domain::download> file;
   try {
     file = domain::open_download(c, std::stoll(id), std::stoll(expires), signature);
+  } catch (const store::db_error& e) {
+    return database_failure("download", e);
   } catch (const std::exception& e) {
     std::cerr << "orbilo-server: download: " << e.what() << "\n";
     return error_answer(500, "Something went wrong on the server. Please try again.");

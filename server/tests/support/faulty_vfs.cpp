@@ -12,6 +12,10 @@ sqlite3_vfs wrapper{};
 int countdown = 0;  // 0: no fault armed
 int fault = SQLITE_IOERR;
 int counted = 0;
+int lock_countdown = 0;  // 0: no refusal armed
+int lock_refusals = 0;   // refusals left once the countdown reached the armed request
+int lock_fault = SQLITE_BUSY;
+int locks_counted = 0;
 
 struct faulty_file {
   sqlite3_file base;
@@ -31,6 +35,19 @@ bool hit() {
   return true;  // stays at 1: the disk keeps failing
 }
 
+// True when this lock request is to be refused.
+bool refused() {
+  ++locks_counted;
+  if (lock_countdown == 0) return false;
+  if (lock_countdown > 1) {
+    --lock_countdown;
+    return false;
+  }
+  if (lock_refusals == 0) return false;
+  --lock_refusals;
+  return true;
+}
+
 int x_close(sqlite3_file* f) { return real_of(f)->pMethods->xClose(real_of(f)); }
 int x_read(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
   return real_of(f)->pMethods->xRead(real_of(f), buf, amount, offset);
@@ -48,7 +65,10 @@ int x_sync(sqlite3_file* f, int flags) {
   return real_of(f)->pMethods->xSync(real_of(f), flags);
 }
 int x_file_size(sqlite3_file* f, sqlite3_int64* size) { return real_of(f)->pMethods->xFileSize(real_of(f), size); }
-int x_lock(sqlite3_file* f, int level) { return real_of(f)->pMethods->xLock(real_of(f), level); }
+int x_lock(sqlite3_file* f, int level) {
+  if (refused()) return lock_fault;
+  return real_of(f)->pMethods->xLock(real_of(f), level);
+}
 int x_unlock(sqlite3_file* f, int level) { return real_of(f)->pMethods->xUnlock(real_of(f), level); }
 int x_check_reserved(sqlite3_file* f, int* out) {
   return real_of(f)->pMethods->xCheckReservedLock(real_of(f), out);
@@ -62,6 +82,7 @@ int x_shm_map(sqlite3_file* f, int page, int size, int extend, void volatile** o
   return real_of(f)->pMethods->xShmMap(real_of(f), page, size, extend, out);
 }
 int x_shm_lock(sqlite3_file* f, int offset, int n, int flags) {
+  if ((flags & SQLITE_SHM_LOCK) && refused()) return lock_fault;
   return real_of(f)->pMethods->xShmLock(real_of(f), offset, n, flags);
 }
 void x_shm_barrier(sqlite3_file* f) { real_of(f)->pMethods->xShmBarrier(real_of(f)); }
@@ -127,11 +148,22 @@ void faulty_vfs::fail_from(int n, int error) {
   counted = 0;
 }
 
+void faulty_vfs::refuse_locks(int n, int error, int times) {
+  lock_countdown = n;
+  lock_refusals = times;
+  lock_fault = error;
+  locks_counted = 0;
+}
+
 void faulty_vfs::clear() {
   countdown = 0;
   counted = 0;
+  lock_countdown = 0;
+  lock_refusals = 0;
+  locks_counted = 0;
 }
 
 int faulty_vfs::calls() const { return counted; }
+int faulty_vfs::lock_calls() const { return locks_counted; }
 
 }  // namespace orbilo::testing
