@@ -250,3 +250,27 @@ TEST_F(failing_disk, AFileThatCannotBePutInPlaceLeavesNoFileNoRowAndTheNextUploa
   EXPECT_EQ(attachment_names().count("after.bin"), 1u);
   expect_files_match_rows();
 }
+
+TEST(unopenable_database, EveryRouteAnswersInsteadOfThrowing) {
+  // A connection is opened on a thread's first request; running out of descriptors
+  // then must cost that request, not the server.
+  auto dir = fs::temp_directory_path() / ("orbilo-unopenable-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  settings cfg;
+  cfg.data_dir = dir.string();
+  auth::key key{};
+  store::pool pool((dir / "missing" / "orbilo.db").string());
+  api::router router(cfg, pool, key);
+  for (auto* target : {"/device/state", "/device/task", "/files/1?expires=99999999999&signature=x",
+                       "/api/oauth/github/callback?state=x&code=y"}) {
+    net::http_request r;
+    r.method = std::string(target).starts_with("/device/") ? "POST" : "GET";
+    r.target = target;
+    r.content_type = "application/json";
+    r.body = "{}";
+    r.authorization = "Bearer x";
+    net::http_response answer;
+    EXPECT_NO_THROW(answer = router.handle(r)) << target;
+    EXPECT_GE(answer.status, 400) << target;
+  }
+}

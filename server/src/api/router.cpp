@@ -116,30 +116,39 @@ net::http_response router::handle(const net::http_request& request) {
   bool allowed = cross_origin && origin_allowed(request.origin);
   net::http_response answer;
   auto path = request.target.substr(0, request.target.find('?'));
-  if (cross_origin && !allowed) {
-    answer = error_answer(403, "This app origin is not allowed to use the server.");
-  } else if (request.websocket_upgrade) {
-    answer = error_answer(404, "Live updates are not available on this server yet.");
-  } else if (request.method == "OPTIONS") {
-    answer.status = 204;
-    answer.content_type.clear();
-    answer.headers = {{"Access-Control-Allow-Methods", "POST, GET, OPTIONS"},
-                      {"Access-Control-Allow-Headers", "Authorization, Content-Type, Accept"},
-                      {"Access-Control-Max-Age", std::to_string(preflight_max_age)}};
-  } else if (path.rfind("/device/", 0) == 0) {
-    if (request.method != "POST") answer = error_answer(405, "Send actions with POST.");
-    else if (request.body_too_large) answer = error_answer(413, "The request is too large.");
-    else answer = run(path.substr(8), request);
-  } else if (path.rfind("/files/", 0) == 0 && request.method == "GET") {
-    answer = download(request);
-  } else if (path.rfind("/api/oauth/", 0) == 0 && request.method == "GET") {
-    auto rest = path.substr(11);
-    if (rest == "github/callback" || rest == "gitlab/callback") answer = oauth_callback(rest.substr(0, 6), request);
-    else answer = error_answer(404, "Not found.");
-  } else if (path == "/health" && request.method == "GET") {
-    answer = json_answer(200, {{"ok", true}});
-  } else {
-    answer = error_answer(404, "Not found.");
+  // Nothing may escape to the connection: a database that cannot even be opened (no
+  // descriptor left for a thread's first connection) costs this request, not the server.
+  try {
+    if (cross_origin && !allowed) {
+      answer = error_answer(403, "This app origin is not allowed to use the server.");
+    } else if (request.websocket_upgrade) {
+      answer = error_answer(404, "Live updates are not available on this server yet.");
+    } else if (request.method == "OPTIONS") {
+      answer.status = 204;
+      answer.content_type.clear();
+      answer.headers = {{"Access-Control-Allow-Methods", "POST, GET, OPTIONS"},
+                        {"Access-Control-Allow-Headers", "Authorization, Content-Type, Accept"},
+                        {"Access-Control-Max-Age", std::to_string(preflight_max_age)}};
+    } else if (path.rfind("/device/", 0) == 0) {
+      if (request.method != "POST") answer = error_answer(405, "Send actions with POST.");
+      else if (request.body_too_large) answer = error_answer(413, "The request is too large.");
+      else answer = run(path.substr(8), request);
+    } else if (path.rfind("/files/", 0) == 0 && request.method == "GET") {
+      answer = download(request);
+    } else if (path.rfind("/api/oauth/", 0) == 0 && request.method == "GET") {
+      auto rest = path.substr(11);
+      if (rest == "github/callback" || rest == "gitlab/callback") answer = oauth_callback(rest.substr(0, 6), request);
+      else answer = error_answer(404, "Not found.");
+    } else if (path == "/health" && request.method == "GET") {
+      answer = json_answer(200, {{"ok", true}});
+    } else {
+      answer = error_answer(404, "Not found.");
+    }
+  } catch (const store::db_error& e) {
+    answer = database_failure(path, e);
+  } catch (const std::exception& e) {
+    std::cerr << "orbilo-server: " << path << ": " << e.what() << "\n";
+    answer = error_answer(500, "Something went wrong on the server. Please try again.");
   }
   // Only JSON answers are compressed: a snapshot shrinks several times, and the
   // stored files are mostly compressed already.
