@@ -1,8 +1,9 @@
 // A bounded soak of the real server: two clients of one workspace write tasks, upload and
 // delete 1-10 MiB attachments and refresh short-lived access tokens, while hundreds of live
-// sockets subscribe, some reading slowly and some forced to reconnect. Prints memory, open
-// descriptors and stored files against rows at the start and the end, and the database's
-// integrity check after the server stopped.
+// sockets subscribe, some reading slowly and some forced to reconnect, and a guesser tries
+// wrong passwords. Prints memory, open descriptors, the throttle tables' size and stored
+// files against rows at the start and the end, and the database's integrity check after
+// the server stopped.
 import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
@@ -23,14 +24,23 @@ const server = await startServer({
 const ca = readFileSync(join(data, 'tls', 'cert.pem'));
 const pid = server.proc.pid;
 
-function figures() {
+async function figures() {
+  const throttle = await server.figures();
   const status = readFileSync(`/proc/${pid}/status`, 'utf8');
   const kib = (key) => Number(status.match(new RegExp(`${key}:\\s+(\\d+)`))?.[1] ?? 0);
   const db = join(data, 'orbilo.db');
   const rows = Number(execFileSync('sqlite3', [db, 'SELECT (SELECT count(*) FROM attachments) + (SELECT count(*) FROM users WHERE avatar_file IS NOT NULL)'], { encoding: 'utf8' }).trim());
   let files = 0;
   try { files = readdirSync(join(data, 'files')).length; } catch { /* no file stored yet */ }
-  return { rss_mib: (kib('VmRSS') / 1024).toFixed(1), peak_mib: (kib('VmHWM') / 1024).toFixed(1), fds: readdirSync(`/proc/${pid}/fd`).length, files, rows };
+  return {
+    rss_mib: (kib('VmRSS') / 1024).toFixed(1),
+    peak_mib: (kib('VmHWM') / 1024).toFixed(1),
+    fds: readdirSync(`/proc/${pid}/fd`).length,
+    throttle_sign_ins: throttle.signIns,
+    throttle_registrations: throttle.registrations,
+    files,
+    rows,
+  };
 }
 
 // One client: its tokens, refreshed when the short-lived access token runs out. As the
@@ -97,7 +107,7 @@ function openSocket(slow) {
 for (let i = 0; i < socketCount; i++) openSocket(i < socketCount * slowShare);
 
 await new Promise((r) => setTimeout(r, 2000));
-const start = figures();
+const start = await figures();
 const counts = { tasks: 0, uploads: 0, deletions: 0, upload_mib: 0, errors: 0 };
 const errors = new Map();
 const failed = (what, r) => {
@@ -130,6 +140,18 @@ async function uploader(c, n) {
     }
   }
 }
+// Wrong passwords for ever new addresses, one a second: each address and the peer get a
+// throttle entry, and the peer is soon made to wait. Answers other than those are errors.
+const guesses = { wrong: 0, throttled: 0 };
+async function guesser() {
+  for (let i = 0; Date.now() < until; i++) {
+    const r = await server.call('login', { email: `guess-${i}@example.com`, password: 'not-the-password' });
+    if (r.status === 401) guesses.wrong++;
+    else if (r.status === 429) guesses.throttled++;
+    else failed('guess', r);
+    await new Promise((res) => setTimeout(res, 1000));
+  }
+}
 async function reconnects() {
   while (Date.now() < until) {
     await new Promise((r) => setTimeout(r, 3000));
@@ -140,9 +162,9 @@ async function reconnects() {
   }
 }
 
-await Promise.all([writer(clients[0], 1), writer(clients[1], 2), uploader(clients[0], 1), uploader(clients[1], 2), reconnects()]);
+await Promise.all([writer(clients[0], 1), writer(clients[1], 2), uploader(clients[0], 1), uploader(clients[1], 2), guesser(), reconnects()]);
 await new Promise((r) => setTimeout(r, 1000));
-const end = figures();
+const end = await figures();
 const health = await server.raw({ method: 'GET', path: '/health' });
 const openAtEnd = live.sockets.size;
 for (const ws of live.sockets) ws.terminate();
@@ -156,6 +178,7 @@ console.log(`soak: ${seconds} s, ${socketCount} live sockets (${Math.round(socke
 console.table({ start, end });
 console.log(`writes: ${counts.tasks} tasks, ${counts.uploads} uploads (${counts.upload_mib} MiB), ${counts.deletions} deletions, ${counts.errors} errors; token refreshes: ${clients[0].refreshes + clients[1].refreshes}`);
 for (const [what, n] of errors) console.log(`  ${n} x ${what}`);
+console.log(`guesses: ${guesses.wrong} wrong passwords, ${guesses.throttled} made to wait`);
 console.log(`live: ${openAtEnd} open at the end, ${live.opened} opened, ${live.subscribed} subscribed, ${live.reconnects} forced reconnects, ${live.events} "changed" events read`);
 console.log(`end: health ${health.status}, stored files ${filesAfter} for ${end.rows} rows, integrity_check: ${integrity}`);
 if (health.status !== 200 || integrity !== 'ok' || counts.errors > 0 || end.files !== end.rows) process.exitCode = 1;

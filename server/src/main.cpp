@@ -56,7 +56,11 @@ int start(orbilo::settings cfg) {
     if (cfg.public_url.empty()) cfg.public_url = "https://localhost:" + std::to_string(port);
     worker.start();  // picks up work left over from the last run
     std::cout << "orbilo-server listening on https://" << cfg.listen << ":" << port << std::endl;
-  }, cfg.live_key.empty() ? nullptr : &hub, cfg.max_connections_per_peer);
+  }, cfg.live_key.empty() ? nullptr : &hub, cfg.max_connections_per_peer, [&router] {
+    auto size = router.throttle_size();
+    std::cout << "orbilo-server: throttle tables hold " << size.sign_ins << " sign-in and " << size.registrations
+              << " registration entries" << std::endl;
+  });
 }
 
 }  // namespace

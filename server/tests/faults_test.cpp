@@ -1,15 +1,20 @@
-// The router over a database whose disk fails on the n-th write: every failure is an
-// answer (never a crash or a half-kept change), and the files folder stays in step with
-// the rows.
+// The router over a database whose disk fails on the n-th write or whose locks another
+// connection holds, and over a files folder that cannot take a file: every failure is a
+// clear answer (never a crash or a half-kept change), the files folder stays in step
+// with the rows, and the next request works.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "api/router.hpp"
+#include "store/durable_file.hpp"
 #include "support/faulty_vfs.hpp"
 
 using namespace orbilo;
@@ -17,6 +22,10 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace std::chrono_literals;
+
+const char* busy_message = "The server is busy. Please try again in a moment.";
 
 struct failing_disk : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("orbilo-faults-test-" + std::to_string(::getpid()));
@@ -33,7 +42,8 @@ struct failing_disk : ::testing::Test {
     fs::create_directories(dir);
     cfg.data_dir = dir.string();
     cfg.public_url = "https://localhost:1";
-    pool = std::make_unique<store::pool>((dir / "orbilo.db").string());
+    // Short enough for a test to outwait, long enough to outlast a brief hold.
+    pool = std::make_unique<store::pool>((dir / "orbilo.db").string(), 2s);
     store::migrate(pool->local());
     router = std::make_unique<api::router>(cfg, *pool, key);
     auto login = post("login", {{"email", "disk@example.com"}, {"password", "secret-pass"}, {"register", true},
@@ -44,6 +54,7 @@ struct failing_disk : ::testing::Test {
     task = json::parse(post("task", {{"space", space}, {"project", project["projects"][0]["id"]}, {"title", "Holds files"}}).body)["savedTaskId"];
   }
   void TearDown() override {
+    store::set_file_fault(nullptr);
     router.reset();
     fs::remove_all(dir);
   }
@@ -67,6 +78,13 @@ struct failing_disk : ::testing::Test {
     return send("upload-attachment", "multipart/form-data; boundary=b", body);
   }
 
+  net::http_response save(const std::string& title) { return post("task", {{"space", space}, {"title", title}}); }
+  std::multiset<std::string> task_titles() {
+    auto state = json::parse(post("state", {{"space", space}}).body);
+    std::multiset<std::string> titles;
+    for (auto& t : state["tasks"]) titles.insert(t["title"].get<std::string>());
+    return titles;
+  }
   std::set<std::string> attachment_names() {
     auto state = json::parse(post("state", {{"space", space}}).body);
     std::set<std::string> names;
@@ -123,4 +141,136 @@ TEST_F(failing_disk, AFailedTaskSaveLeavesNoTaskAndTheNextSaveWorks) {
   EXPECT_EQ(count(), before);
   EXPECT_EQ(post("task", {{"space", space}, {"title", "Saved"}}).status, 200);
   EXPECT_EQ(count(), before + 1);
+}
+
+TEST_F(failing_disk, EachRefusedLockIsWaitedOutOrAnsweredBusyWithNothingHalfKept) {
+  vfs.clear();
+  ASSERT_EQ(upload("clean.bin").status, 200);
+  int upload_locks = vfs.lock_calls();
+  vfs.clear();
+  ASSERT_EQ(save("clean").status, 200);
+  int save_locks = vfs.lock_calls();
+  vfs.clear();
+  ASSERT_GT(upload_locks, 0);
+  ASSERT_GT(save_locks, 0);
+
+  struct refusal {
+    int error;
+    int times;
+  };
+  for (auto [error, times] : {refusal{SQLITE_BUSY, 1}, refusal{SQLITE_BUSY, 4}, refusal{SQLITE_LOCKED, 1}}) {
+    auto label = std::to_string(error) + "x" + std::to_string(times) + "-";
+    auto expect_clear = [&](const net::http_response& answer, const std::string& what) {
+      if (answer.status == 200) return;
+      // The busy handler waits out another connection's lock; only what it cannot wait
+      // for may come back, and then as busy.
+      EXPECT_EQ(error, SQLITE_LOCKED) << what << ": " << answer.status << " " << answer.body;
+      EXPECT_EQ(answer.status, 503) << what << ": " << answer.body;
+      EXPECT_EQ(json::parse(answer.body)["message"], busy_message) << what;
+    };
+    for (int n = 1; n <= upload_locks + 1; ++n) {
+      auto name = label + std::to_string(n) + ".bin";
+      vfs.refuse_locks(n, error, times);
+      auto answer = upload(name);
+      vfs.clear();
+      expect_clear(answer, name);
+      EXPECT_EQ(attachment_names().count(name), answer.status == 200 ? 1u : 0u) << name;
+      expect_files_match_rows();
+    }
+    for (int n = 1; n <= save_locks + 1; ++n) {
+      auto title = label + std::to_string(n);
+      vfs.refuse_locks(n, error, times);
+      auto answer = save(title);
+      vfs.clear();
+      expect_clear(answer, title);
+      EXPECT_EQ(task_titles().count(title), answer.status == 200 ? 1u : 0u) << title;
+    }
+  }
+  EXPECT_EQ(upload("after.bin").status, 200);
+  EXPECT_EQ(save("after").status, 200);
+  expect_files_match_rows();
+}
+
+TEST_F(failing_disk, AnotherWritersLockIsWaitedForAndPastTheWaitAnsweredBusy) {
+  auto other = store::database::open((dir / "orbilo.db").string());
+  other->exec("BEGIN IMMEDIATE");
+  std::thread release([&] {
+    std::this_thread::sleep_for(100ms);
+    other->exec("COMMIT");
+  });
+  auto waited = save("Waited");
+  release.join();
+  EXPECT_EQ(waited.status, 200) << waited.body;
+
+  other->exec("BEGIN IMMEDIATE");
+  // Readers go on beside a writer.
+  EXPECT_EQ(post("state", {{"space", space}}).status, 200);
+  auto refused_save = save("Refused");
+  auto refused_upload = upload("refused.bin");
+  other->exec("COMMIT");
+  for (auto* answer : {&refused_save, &refused_upload}) {
+    EXPECT_EQ(answer->status, 503) << answer->body;
+    EXPECT_EQ(json::parse(answer->body)["message"], busy_message);
+  }
+
+  auto titles = task_titles();
+  EXPECT_EQ(titles.count("Waited"), 1u);
+  EXPECT_EQ(titles.count("Refused"), 0u);
+  EXPECT_EQ(attachment_names().count("refused.bin"), 0u);
+  expect_files_match_rows();
+  EXPECT_EQ(save("Next").status, 200);
+  EXPECT_EQ(upload("next.bin").status, 200);
+}
+
+namespace {
+store::file_step failing_step;
+int failing_errno = 0;
+std::error_code fail_one_step(store::file_step step) {
+  return step == failing_step ? std::error_code(failing_errno, std::generic_category()) : std::error_code();
+}
+}  // namespace
+
+TEST_F(failing_disk, AFileThatCannotBePutInPlaceLeavesNoFileNoRowAndTheNextUploadWorks) {
+  using store::file_step;
+  for (auto step : {file_step::write, file_step::sync, file_step::rename, file_step::sync_folder}) {
+    for (int error : {ENOSPC, EIO}) {
+      auto name = "step" + std::to_string(static_cast<int>(step)) + "-" + std::to_string(error) + ".bin";
+      failing_step = step;
+      failing_errno = error;
+      store::set_file_fault(fail_one_step);
+      auto answer = upload(name);
+      store::set_file_fault(nullptr);
+      EXPECT_EQ(answer.status, 500) << name;
+      EXPECT_EQ(json::parse(answer.body)["message"], "The file could not be stored. Please try again.") << name;
+      EXPECT_EQ(attachment_names().count(name), 0u) << name;
+      expect_files_match_rows();  // no partial file either: every name on disk is a row's
+    }
+  }
+  EXPECT_EQ(upload("after.bin").status, 200);
+  EXPECT_EQ(attachment_names().count("after.bin"), 1u);
+  expect_files_match_rows();
+}
+
+TEST(unopenable_database, EveryRouteAnswersInsteadOfThrowing) {
+  // A connection is opened on a thread's first request; running out of descriptors
+  // then must cost that request, not the server.
+  auto dir = fs::temp_directory_path() / ("orbilo-unopenable-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  settings cfg;
+  cfg.data_dir = dir.string();
+  auth::key key{};
+  store::pool pool((dir / "missing" / "orbilo.db").string());
+  api::router router(cfg, pool, key);
+  for (auto* target : {"/device/state", "/device/task", "/files/1?expires=99999999999&signature=x",
+                       "/api/oauth/github/callback?state=x&code=y"}) {
+    net::http_request r;
+    r.method = std::string(target).starts_with("/device/") ? "POST" : "GET";
+    r.target = target;
+    r.content_type = "application/json";
+    r.body = "{}";
+    r.authorization = "Bearer x";
+    net::http_response answer;
+    EXPECT_NO_THROW(answer = router.handle(r)) << target;
+    EXPECT_GE(answer.status, 400) << target;
+  }
 }

@@ -50,3 +50,31 @@ TEST(Throttle, RegistrationsPerPeerInAnyHour) {
   EXPECT_EQ(t.registration_wait("1.2.3.4", 4600, 3), 1);
   EXPECT_FALSE(t.registration_wait("1.2.3.4", 4602 + 3600, 3));
 }
+
+TEST(Throttle, TablesForgetExpiredKeysAndNeverOutgrowTheirCapacity) {
+  login_throttle t(100);
+  for (int i = 0; i < 80; ++i) {
+    t.failed("user" + std::to_string(i) + "@b.co", 1000);
+    t.registered("10.0.0." + std::to_string(i), 1000);
+  }
+  EXPECT_EQ(t.size().sign_ins, 80u);
+  EXPECT_EQ(t.size().registrations, 80u);
+
+  // An hour later the next caller's visit sweeps the quiet ones away, unasked.
+  std::int64_t later = 1000 + login_throttle::forget_after + 1;
+  t.failed("fresh@b.co", later);
+  t.registered("10.0.1.1", later);
+  EXPECT_EQ(t.size().sign_ins, 1u);
+  EXPECT_EQ(t.size().registrations, 1u);
+
+  // Many new keys at once: the quietest make room, the table stays at its capacity.
+  for (int i = 0; i < 500; ++i) {
+    t.failed("flood" + std::to_string(i) + "@b.co", later + 1 + i);
+    t.registered("10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250), later + 1 + i);
+  }
+  EXPECT_EQ(t.size().sign_ins, 100u);
+  EXPECT_EQ(t.size().registrations, 100u);
+  for (int i = 0; i < login_throttle::free_failures; ++i) t.failed("target@b.co", later + 600);
+  EXPECT_TRUE(t.wait("target@b.co", later + 600));
+  EXPECT_LE(t.size().sign_ins, 100u);
+}

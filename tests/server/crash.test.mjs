@@ -28,6 +28,7 @@ test('kill -9 during writes, uploads and deletions loses no acknowledged write a
     const savedTitles = [];
     const uploaded = new Set();  // names of acknowledged uploads (ids are reused after a deletion)
     const removed = new Set();   // names whose deletion was acknowledged
+    const removing = new Set();  // deletion sent, no answer yet: the kill may come before or after its commit
     let stopped = false;
     const enough = until(() => savedTitles.length >= 40 && uploaded.size >= 4 && removed.size >= 2);
 
@@ -52,7 +53,9 @@ test('kill -9 during writes, uploads and deletions loses no acknowledged write a
           const att = up.body.tasks.find((t) => t.id === holder).attachments.find((a) => a.name === name);
           uploaded.add(name);
           if (i % 2 === 1) {
+            removing.add(name);
             const del = await server.call('delete-attachment', { space: owner.space, task: holder, attachment: att.id }, owner.access);
+            removing.delete(name);
             if (del.status === 200) removed.add(name);
           }
         } catch {
@@ -75,7 +78,7 @@ test('kill -9 during writes, uploads and deletions loses no acknowledged write a
     for (const title of savedTitles) assert.ok(titles.has(title), `acknowledged task ${title} is missing`);
     const attachments = new Set(state.tasks.find((t) => t.id === holder).attachments.map((a) => a.name));
     for (const name of uploaded)
-      assert.equal(attachments.has(name), !removed.has(name), `attachment ${name} ${removed.has(name) ? 'came back' : 'is missing'}`);
+      if (!removing.has(name)) assert.equal(attachments.has(name), !removed.has(name), `attachment ${name} ${removed.has(name) ? 'came back' : 'is missing'}`);
     await server.stop();
 
     // Every stored file has its row and every row its file.

@@ -50,6 +50,21 @@ export async function startServer({ data = freshDataDir(), args = [], keep = fal
       if (!keep) rmSync(data, { recursive: true, force: true });
     },
     raw: (options) => send(port, ca, options),
+    // Asks the server for its figures (SIGUSR1) and resolves with the line it prints.
+    figures() {
+      return new Promise((res) => {
+        let out = '';
+        const read = (d) => {
+          out += d;
+          const m = out.match(/throttle tables hold (\d+) sign-in and (\d+) registration entries/);
+          if (!m) return;
+          proc.stdout.off('data', read);
+          res({ signIns: Number(m[1]), registrations: Number(m[2]) });
+        };
+        proc.stdout.on('data', read);
+        proc.kill('SIGUSR1');
+      });
+    },
     async call(action, body = {}, token) {
       const headers = { 'content-type': 'application/json', accept: 'application/json' };
       if (token) headers.authorization = `Bearer ${token}`;

@@ -1,6 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import { once } from 'node:events';
 import { readdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { connect as tlsConnect } from 'node:tls';
@@ -104,4 +105,30 @@ test('--help lists every setting and bad settings are refused', () => {
   assert.throws(() => execFileSync(binary, ['seed-demo', '--data', data], { stdio: 'pipe' }), 'no demo password, no seeding');
   assert.deepEqual(readdirSync(data), [], 'nothing was created');
   rmSync(data, { recursive: true });
+});
+
+test('a writer holding the database lock is waited for, not answered with an error', async () => {
+  // Interactive, so that it answers at once instead of when its input ends.
+  const holder = spawn('sqlite3', ['-interactive', join(server.data, 'orbilo.db')], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const ended = once(holder, 'exit');
+  holder.stdin.write("BEGIN IMMEDIATE;\nSELECT 'lock' || 'held';\n");
+  let shown = '';
+  await new Promise((res) => holder.stdout.on('data', (d) => (shown += d).includes('lockheld') && res()));
+  const saving = server.call('task', { space: user.space, title: 'Saved behind a lock' }, user.access);
+  setTimeout(() => holder.stdin.end('COMMIT;\n'), 300);
+  const saved = await saving;
+  await ended;
+  assert.equal(saved.status, 200, JSON.stringify(saved.body));
+  const state = await server.call('state', { space: user.space }, user.access);
+  assert.equal(state.body.tasks.filter((t) => t.title === 'Saved behind a lock').length, 1);
+});
+
+test('SIGUSR1 prints the throttle tables\' size and the server goes on', async () => {
+  const before = await server.figures();
+  const wrong = await server.call('login', { email: 'nobody-here@example.com', password: 'wrong-password' });
+  assert.equal(wrong.status, 401);
+  const after = await server.figures();
+  assert.ok(after.signIns >= before.signIns + 1, `${JSON.stringify(before)} -> ${JSON.stringify(after)}`);
+  assert.ok(after.registrations >= 1);
+  assert.equal((await server.raw({ method: 'GET', path: '/health' })).status, 200);
 });

@@ -73,9 +73,12 @@ std::string disposition(const std::string& name) {
   return "attachment; filename=\"" + fallback + "\"; filename*=UTF-8''" + encoded;
 }
 
-bool is_busy(const store::db_error& e) {
-  std::string what = e.what();
-  return what.find("locked") != std::string::npos || what.find("busy") != std::string::npos;
+// Another connection holding the lock past the wait is no fault of the server's:
+// the sender may simply try again.
+net::http_response database_failure(const std::string& what, const store::db_error& e) {
+  std::cerr << "orbilo-server: " << what << ": " << e.what() << "\n";
+  if (e.busy()) return error_answer(503, "The server is busy. Please try again in a moment.");
+  return error_answer(500, "Something went wrong on the server. Please try again.");
 }
 
 }  // namespace
@@ -113,30 +116,39 @@ net::http_response router::handle(const net::http_request& request) {
   bool allowed = cross_origin && origin_allowed(request.origin);
   net::http_response answer;
   auto path = request.target.substr(0, request.target.find('?'));
-  if (cross_origin && !allowed) {
-    answer = error_answer(403, "This app origin is not allowed to use the server.");
-  } else if (request.websocket_upgrade) {
-    answer = error_answer(404, "Live updates are not available on this server yet.");
-  } else if (request.method == "OPTIONS") {
-    answer.status = 204;
-    answer.content_type.clear();
-    answer.headers = {{"Access-Control-Allow-Methods", "POST, GET, OPTIONS"},
-                      {"Access-Control-Allow-Headers", "Authorization, Content-Type, Accept"},
-                      {"Access-Control-Max-Age", std::to_string(preflight_max_age)}};
-  } else if (path.rfind("/device/", 0) == 0) {
-    if (request.method != "POST") answer = error_answer(405, "Send actions with POST.");
-    else if (request.body_too_large) answer = error_answer(413, "The request is too large.");
-    else answer = run(path.substr(8), request);
-  } else if (path.rfind("/files/", 0) == 0 && request.method == "GET") {
-    answer = download(request);
-  } else if (path.rfind("/api/oauth/", 0) == 0 && request.method == "GET") {
-    auto rest = path.substr(11);
-    if (rest == "github/callback" || rest == "gitlab/callback") answer = oauth_callback(rest.substr(0, 6), request);
-    else answer = error_answer(404, "Not found.");
-  } else if (path == "/health" && request.method == "GET") {
-    answer = json_answer(200, {{"ok", true}});
-  } else {
-    answer = error_answer(404, "Not found.");
+  // Nothing may escape to the connection: a database that cannot even be opened (no
+  // descriptor left for a thread's first connection) costs this request, not the server.
+  try {
+    if (cross_origin && !allowed) {
+      answer = error_answer(403, "This app origin is not allowed to use the server.");
+    } else if (request.websocket_upgrade) {
+      answer = error_answer(404, "Live updates are not available on this server yet.");
+    } else if (request.method == "OPTIONS") {
+      answer.status = 204;
+      answer.content_type.clear();
+      answer.headers = {{"Access-Control-Allow-Methods", "POST, GET, OPTIONS"},
+                        {"Access-Control-Allow-Headers", "Authorization, Content-Type, Accept"},
+                        {"Access-Control-Max-Age", std::to_string(preflight_max_age)}};
+    } else if (path.rfind("/device/", 0) == 0) {
+      if (request.method != "POST") answer = error_answer(405, "Send actions with POST.");
+      else if (request.body_too_large) answer = error_answer(413, "The request is too large.");
+      else answer = run(path.substr(8), request);
+    } else if (path.rfind("/files/", 0) == 0 && request.method == "GET") {
+      answer = download(request);
+    } else if (path.rfind("/api/oauth/", 0) == 0 && request.method == "GET") {
+      auto rest = path.substr(11);
+      if (rest == "github/callback" || rest == "gitlab/callback") answer = oauth_callback(rest.substr(0, 6), request);
+      else answer = error_answer(404, "Not found.");
+    } else if (path == "/health" && request.method == "GET") {
+      answer = json_answer(200, {{"ok", true}});
+    } else {
+      answer = error_answer(404, "Not found.");
+    }
+  } catch (const store::db_error& e) {
+    answer = database_failure(path, e);
+  } catch (const std::exception& e) {
+    std::cerr << "orbilo-server: " << path << ": " << e.what() << "\n";
+    answer = error_answer(500, "Something went wrong on the server. Please try again.");
   }
   // Only JSON answers are compressed: a snapshot shrinks several times, and the
   // stored files are mostly compressed already.
@@ -187,8 +199,7 @@ net::http_response router::run(const std::string& action, const net::http_reques
       store::transaction tx(db, false);
       signed_in = !bearer.empty() && auth::check_access(db, key_, bearer, now_seconds());
     } catch (const store::db_error& e) {
-      std::cerr << "orbilo-server: " << action << ": " << e.what() << "\n";
-      return error_answer(500, "Something went wrong on the server. Please try again.");
+      return database_failure(action, e);
     }
     if (!signed_in) return error_answer(401, "Please sign in.");
     try {
@@ -221,6 +232,7 @@ net::http_response router::run(const std::string& action, const net::http_reques
         throw;
       }
       tx.commit();
+      c.new_files.clear();  // kept now: a later failure must not remove them
       domain::remove_files(cfg_, c.doomed_files);
       end_live_access(c);
       if (notify_)
@@ -235,13 +247,13 @@ net::http_response router::run(const std::string& action, const net::http_reques
       return error_answer(e.status, e.message, e.code);
     } catch (const store::db_error& e) {
       domain::remove_files(cfg_, c.new_files);
-      // A read that had to write met another writer: run it again as a write.
-      if (attempt == 0 && is_busy(e)) {
+      // A read that had to write met another writer: run it again as a write. A
+      // write has already waited its full turn for the lock.
+      if (attempt == 0 && !write && e.busy()) {
         write = true;
         continue;
       }
-      std::cerr << "orbilo-server: " << action << ": " << e.what() << "\n";
-      return error_answer(500, "Something went wrong on the server. Please try again.");
+      return database_failure(action, e);
     } catch (const json::exception&) {
       domain::remove_files(cfg_, c.new_files);
       return error_answer(400, "The request is malformed.");
@@ -305,6 +317,8 @@ net::http_response router::download(const net::http_request& request) {
   std::optional<domain::download> file;
   try {
     file = domain::open_download(c, std::stoll(id), std::stoll(expires), signature);
+  } catch (const store::db_error& e) {
+    return database_failure("download", e);
   } catch (const std::exception& e) {
     std::cerr << "orbilo-server: download: " << e.what() << "\n";
     return error_answer(500, "Something went wrong on the server. Please try again.");

@@ -22,6 +22,7 @@ class router : public net::http_handler {
   std::uint64_t body_limit(const std::string& method, const std::string& target,
                            const std::string& content_type) const override;
   net::http_response handle(const net::http_request& request) override;
+  auth::login_throttle::sizes throttle_size() const { return throttle_.size(); }
 
  private:
   net::http_response run(const std::string& action, const net::http_request& request);

@@ -3,6 +3,22 @@
 #include <algorithm>
 
 namespace orbilo::auth {
+namespace {
+
+constexpr std::int64_t hour = 3600;
+constexpr std::int64_t sweep_interval = 60;
+
+std::int64_t registration_last(const std::deque<std::int64_t>& times) { return times.empty() ? 0 : times.back(); }
+
+// Room for `key` in a full table: the entries whose `last_of` is oldest go.
+template <class Map, class Last>
+void make_room(Map& map, const std::string& key, std::size_t capacity, Last last_of) {
+  while (!map.empty() && map.size() >= capacity && !map.contains(key))
+    map.erase(std::min_element(map.begin(), map.end(),
+                               [&](auto& a, auto& b) { return last_of(a.second) < last_of(b.second); }));
+}
+
+}  // namespace
 
 std::optional<std::int64_t> login_throttle::wait(const std::string& key, std::int64_t now) {
   std::lock_guard lock(mutex_);
@@ -18,7 +34,8 @@ std::optional<std::int64_t> login_throttle::wait(const std::string& key, std::in
 
 void login_throttle::failed(const std::string& key, std::int64_t now) {
   std::lock_guard lock(mutex_);
-  if (entries_.size() > 100000) std::erase_if(entries_, [&](auto& e) { return now - e.second.last > forget_after; });
+  sweep(now);
+  make_room(entries_, key, capacity_, [](const entry& e) { return e.last; });
   auto& e = entries_[key];
   if (now - e.last > forget_after) e = {};
   e.failures++;
@@ -34,10 +51,6 @@ void login_throttle::failed(const std::string& key, std::int64_t now) {
 void login_throttle::succeeded(const std::string& key) {
   std::lock_guard lock(mutex_);
   entries_.erase(key);
-}
-
-namespace {
-constexpr std::int64_t hour = 3600;
 }
 
 std::optional<std::int64_t> login_throttle::registration_wait(const std::string& peer, std::int64_t now,
@@ -58,9 +71,23 @@ std::optional<std::int64_t> login_throttle::registration_wait(const std::string&
 
 void login_throttle::registered(const std::string& peer, std::int64_t now) {
   std::lock_guard lock(mutex_);
-  if (registrations_.size() > 100000)
-    std::erase_if(registrations_, [&](auto& e) { return e.second.empty() || now - e.second.back() >= hour; });
+  sweep(now);
+  make_room(registrations_, peer, capacity_, registration_last);
   registrations_[peer].push_back(now);
+}
+
+login_throttle::sizes login_throttle::size() const {
+  std::lock_guard lock(mutex_);
+  return {entries_.size(), registrations_.size()};
+}
+
+void login_throttle::sweep(std::int64_t now) {
+  bool full = entries_.size() >= capacity_ || registrations_.size() >= capacity_;
+  if (full || now - last_sweep_ >= sweep_interval) {
+    last_sweep_ = now;
+    std::erase_if(entries_, [&](auto& e) { return now - e.second.last > forget_after; });
+    std::erase_if(registrations_, [&](auto& e) { return now - registration_last(e.second) >= hour; });
+  }
 }
 
 std::string wait_phrase(std::int64_t seconds) {

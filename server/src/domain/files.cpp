@@ -1,13 +1,13 @@
 #include "domain/files.hpp"
 
 #include <filesystem>
-#include <fstream>
 
 #include "auth/crypto.hpp"
 #include "domain/errors.hpp"
 #include "domain/text.hpp"
 #include "media/image_size.hpp"
 #include "media/thumbnail.hpp"
+#include "store/durable_file.hpp"
 
 namespace orbilo::domain {
 namespace {
@@ -50,21 +50,7 @@ std::string store_file(context& c, const std::string& bytes) {
   auto name = auth::hex(auth::random_bytes(16));
   auto dir = files_dir(c);
   std::filesystem::create_directories(dir);
-  auto path = dir + "/" + name;
-  auto part = path + ".part";
-  std::error_code ec;
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (out) std::filesystem::rename(part, path, ec);
-    else ec = std::make_error_code(std::errc::io_error);
-  }
-  // A full disk fails the write or the rename; the partial file must not stay behind.
-  if (ec) {
-    std::filesystem::remove(part, ec);
-    fail(500, "The file could not be stored. Please try again.");
-  }
+  if (store::write_file_durably(dir + "/" + name, bytes)) fail(500, "The file could not be stored. Please try again.");
   c.new_files.push_back(name);
   return name;
 }

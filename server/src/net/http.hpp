@@ -56,10 +56,11 @@ struct tls_material {
 // Listens until the process is stopped by SIGINT or SIGTERM. `on_ready` gets
 // the bound port (useful with port 0). With a hub, WebSocket upgrades to
 // /app/... become live channel connections. One address keeps at most
-// `per_peer` connections open; further ones are closed at once.
+// `per_peer` connections open; further ones are closed at once. Each SIGUSR1
+// runs `on_status`, for figures only the server's own user may ask for.
 int serve(const std::string& address, std::uint16_t port, int threads, const tls_material& tls,
           http_handler& handler, const std::function<void(std::uint16_t)>& on_ready, live::hub* live,
-          std::size_t per_peer);
+          std::size_t per_peer, const std::function<void()>& on_status = {});
 
 // Reads the configured certificate and key, or makes (once) a self-signed
 // pair for localhost in `dir`.

@@ -98,7 +98,7 @@ class listener : public std::enable_shared_from_this<listener> {
 
 int serve(const std::string& address, std::uint16_t port, int threads, const tls_material& tls,
           http_handler& handler, const std::function<void(std::uint16_t)>& on_ready, live::hub* live,
-          std::size_t per_peer) {
+          std::size_t per_peer, const std::function<void()>& on_status) {
   asio::io_context ioc(threads);
   asio::ssl::context ctx(asio::ssl::context::tls_server);
   ctx.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
@@ -122,6 +122,16 @@ int serve(const std::string& address, std::uint16_t port, int threads, const tls
   l->run();
   asio::signal_set signals(ioc, SIGINT, SIGTERM);
   signals.async_wait([&](beast::error_code, int) { ioc.stop(); });
+  // Installed before the port is announced: SIGUSR1's default would end the process.
+  asio::signal_set status(ioc, SIGUSR1);
+  std::function<void()> await_status = [&] {
+    status.async_wait([&](beast::error_code ec, int) {
+      if (ec) return;
+      if (on_status) on_status();
+      await_status();
+    });
+  };
+  await_status();
   on_ready(l->port());
   std::vector<std::thread> pool;
   for (int i = 1; i < threads; ++i) pool.emplace_back([&] { ioc.run(); });

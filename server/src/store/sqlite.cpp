@@ -8,14 +8,16 @@
 namespace orbilo::store {
 namespace {
 
-// Writers wait for each other instead of failing at once.
-constexpr int busy_timeout_ms = 10000;
-
 [[noreturn]] void raise(sqlite3* db, const char* what) {
-  throw db_error(std::string(what) + ": " + sqlite3_errmsg(db));
+  throw db_error(std::string(what) + ": " + sqlite3_errmsg(db), sqlite3_extended_errcode(db));
 }
 
 }  // namespace
+
+bool db_error::busy() const {
+  int primary = code & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 statement::statement(sqlite3* db, std::string_view sql) : db_(db) {
   if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
@@ -75,16 +77,18 @@ std::optional<std::string> statement::opt_text(int column) const {
   return text(column);
 }
 
-std::unique_ptr<database> database::open(const std::string& path) {
+std::unique_ptr<database> database::open(const std::string& path, std::chrono::milliseconds busy_wait) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
     std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+    int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
     sqlite3_close(db);
-    throw db_error("open " + path + ": " + message);
+    throw db_error("open " + path + ": " + message, code);
   }
   std::unique_ptr<database> out(new database(db));
-  sqlite3_busy_timeout(db, busy_timeout_ms);
+  // Writers wait for each other instead of failing at once.
+  sqlite3_busy_timeout(db, static_cast<int>(busy_wait.count()));
   out->exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
   return out;
 }
@@ -96,7 +100,7 @@ void database::exec(const std::string& script) {
   if (sqlite3_exec(db_, script.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     std::string message = error ? error : "unknown error";
     sqlite3_free(error);
-    throw db_error(message);
+    throw db_error(message, sqlite3_extended_errcode(db_));
   }
 }
 
@@ -123,12 +127,13 @@ namespace {
 std::atomic<std::uint64_t> next_pool_id{1};
 }
 
-pool::pool(std::string path) : path_(std::move(path)), id_(next_pool_id++) {}
+pool::pool(std::string path, std::chrono::milliseconds busy_wait)
+    : path_(std::move(path)), busy_wait_(busy_wait), id_(next_pool_id++) {}
 
 database& pool::local() {
   thread_local std::unordered_map<std::uint64_t, std::unique_ptr<database>> connections;
   auto& slot = connections[id_];
-  if (!slot) slot = database::open(path_);
+  if (!slot) slot = database::open(path_, busy_wait_);
   return *slot;
 }
 

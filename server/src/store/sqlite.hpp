@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,8 +13,14 @@ struct sqlite3_stmt;
 namespace orbilo::store {
 
 struct db_error : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  db_error(const std::string& what, int code) : std::runtime_error(what), code(code) {}
+  int code;  // SQLite's extended result code
+  // Another connection held the lock longer than the wait allows.
+  bool busy() const;
 };
+
+// How long a connection waits for another one's lock before it gives up.
+constexpr std::chrono::milliseconds default_busy_wait{10000};
 
 // One prepared statement. Values are always bound, never spliced into SQL.
 class statement {
@@ -51,7 +58,8 @@ class statement {
 
 class database {
  public:
-  static std::unique_ptr<database> open(const std::string& path);
+  static std::unique_ptr<database> open(const std::string& path,
+                                        std::chrono::milliseconds busy_wait = default_busy_wait);
   ~database();
   database(const database&) = delete;
 
@@ -97,12 +105,13 @@ class transaction {
 // readers run beside the one writer).
 class pool {
  public:
-  explicit pool(std::string path);
+  explicit pool(std::string path, std::chrono::milliseconds busy_wait = default_busy_wait);
   database& local();
   const std::string& path() const { return path_; }
 
  private:
   std::string path_;
+  std::chrono::milliseconds busy_wait_;
   std::uint64_t id_;
 };
 

@@ -9,9 +9,30 @@ namespace {
 
 sqlite3_vfs* real_vfs = nullptr;
 sqlite3_vfs wrapper{};
-int countdown = 0;  // 0: no fault armed
-int fault = SQLITE_IOERR;
-int counted = 0;
+// Calls of one kind, counted; from the armed one on, `left` of them fail with `error`.
+struct armed_fault {
+  int countdown = 0;  // 0: nothing armed
+  int left = 0;       // -1: every one from then on
+  int error = SQLITE_IOERR;
+  int counted = 0;
+
+  void arm(int n, int with, int times) { *this = {n, times, with, 0}; }
+  // True when this call is to fail.
+  bool hit() {
+    ++counted;
+    if (countdown == 0) return false;
+    if (countdown > 1) {
+      --countdown;
+      return false;
+    }
+    if (left == 0) return false;
+    if (left > 0) --left;
+    return true;
+  }
+};
+
+armed_fault write_fault;
+armed_fault lock_fault;
 
 struct faulty_file {
   sqlite3_file base;
@@ -20,35 +41,27 @@ struct faulty_file {
 
 sqlite3_file* real_of(sqlite3_file* f) { return reinterpret_cast<faulty_file*>(f)->real; }
 
-// True when this write-side call is to fail.
-bool hit() {
-  ++counted;
-  if (countdown == 0) return false;
-  if (countdown > 1) {
-    --countdown;
-    return false;
-  }
-  return true;  // stays at 1: the disk keeps failing
-}
-
 int x_close(sqlite3_file* f) { return real_of(f)->pMethods->xClose(real_of(f)); }
 int x_read(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
   return real_of(f)->pMethods->xRead(real_of(f), buf, amount, offset);
 }
 int x_write(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
-  if (hit()) return fault;
+  if (write_fault.hit()) return write_fault.error;
   return real_of(f)->pMethods->xWrite(real_of(f), buf, amount, offset);
 }
 int x_truncate(sqlite3_file* f, sqlite3_int64 size) {
-  if (hit()) return fault == SQLITE_FULL ? SQLITE_FULL : SQLITE_IOERR_TRUNCATE;
+  if (write_fault.hit()) return write_fault.error == SQLITE_FULL ? SQLITE_FULL : SQLITE_IOERR_TRUNCATE;
   return real_of(f)->pMethods->xTruncate(real_of(f), size);
 }
 int x_sync(sqlite3_file* f, int flags) {
-  if (hit()) return fault == SQLITE_FULL ? SQLITE_FULL : SQLITE_IOERR_FSYNC;
+  if (write_fault.hit()) return write_fault.error == SQLITE_FULL ? SQLITE_FULL : SQLITE_IOERR_FSYNC;
   return real_of(f)->pMethods->xSync(real_of(f), flags);
 }
 int x_file_size(sqlite3_file* f, sqlite3_int64* size) { return real_of(f)->pMethods->xFileSize(real_of(f), size); }
-int x_lock(sqlite3_file* f, int level) { return real_of(f)->pMethods->xLock(real_of(f), level); }
+int x_lock(sqlite3_file* f, int level) {
+  if (lock_fault.hit()) return lock_fault.error;
+  return real_of(f)->pMethods->xLock(real_of(f), level);
+}
 int x_unlock(sqlite3_file* f, int level) { return real_of(f)->pMethods->xUnlock(real_of(f), level); }
 int x_check_reserved(sqlite3_file* f, int* out) {
   return real_of(f)->pMethods->xCheckReservedLock(real_of(f), out);
@@ -62,6 +75,7 @@ int x_shm_map(sqlite3_file* f, int page, int size, int extend, void volatile** o
   return real_of(f)->pMethods->xShmMap(real_of(f), page, size, extend, out);
 }
 int x_shm_lock(sqlite3_file* f, int offset, int n, int flags) {
+  if ((flags & SQLITE_SHM_LOCK) && lock_fault.hit()) return lock_fault.error;
   return real_of(f)->pMethods->xShmLock(real_of(f), offset, n, flags);
 }
 void x_shm_barrier(sqlite3_file* f) { real_of(f)->pMethods->xShmBarrier(real_of(f)); }
@@ -121,17 +135,15 @@ faulty_vfs::~faulty_vfs() {
   sqlite3_vfs_register(real_vfs, 1);
 }
 
-void faulty_vfs::fail_from(int n, int error) {
-  countdown = n;
-  fault = error;
-  counted = 0;
-}
+void faulty_vfs::fail_from(int n, int error) { write_fault.arm(n, error, -1); }  // the disk keeps failing
+void faulty_vfs::refuse_locks(int n, int error, int times) { lock_fault.arm(n, error, times); }
 
 void faulty_vfs::clear() {
-  countdown = 0;
-  counted = 0;
+  write_fault = {};
+  lock_fault = {};
 }
 
-int faulty_vfs::calls() const { return counted; }
+int faulty_vfs::calls() const { return write_fault.counted; }
+int faulty_vfs::lock_calls() const { return lock_fault.counted; }
 
 }  // namespace orbilo::testing
