@@ -40,8 +40,8 @@ class login_throttle {
   sizes size() const;
 
  private:
-  // Drops what has expired, at most once a minute, and the quietest keys while a
-  // table is full. Holds the lock.
+  // Drops what has expired: at most once a minute, or whenever a table is full.
+  // Called with the lock held.
   void sweep(std::int64_t now);
 
   struct entry {
