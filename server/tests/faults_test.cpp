@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -85,6 +87,15 @@ struct failing_disk : ::testing::Test {
     for (auto& t : state["tasks"]) titles.insert(t["title"].get<std::string>());
     return titles;
   }
+  // Rows in every table: a refused action must leave each count as it was.
+  std::map<std::string, std::int64_t> row_counts() {
+    std::vector<std::string> tables;
+    auto names = pool->local().query("SELECT name FROM sqlite_master WHERE type = 'table'");
+    while (names.step()) tables.push_back(names.text(0));
+    std::map<std::string, std::int64_t> counts;
+    for (auto& t : tables) counts[t] = *pool->local().scalar("SELECT count(*) FROM \"" + t + "\"");
+    return counts;
+  }
   std::set<std::string> attachment_names() {
     auto state = json::parse(post("state", {{"space", space}}).body);
     std::set<std::string> names;
@@ -144,51 +155,57 @@ TEST_F(failing_disk, AFailedTaskSaveLeavesNoTaskAndTheNextSaveWorks) {
 }
 
 TEST_F(failing_disk, EachRefusedLockIsWaitedOutOrAnsweredBusyWithNothingHalfKept) {
-  vfs.clear();
-  ASSERT_EQ(upload("clean.bin").status, 200);
-  int upload_locks = vfs.lock_calls();
-  vfs.clear();
-  ASSERT_EQ(save("clean").status, 200);
-  int save_locks = vfs.lock_calls();
-  vfs.clear();
-  ASSERT_GT(upload_locks, 0);
-  ASSERT_GT(save_locks, 0);
-
+  // Every case adds rows when it succeeds; `i` keeps names apart.
+  struct action_case {
+    const char* name;
+    std::function<net::http_response(int i)> send;
+  };
+  const std::vector<action_case> actions{
+      {"task", [&](int i) { return save("save " + std::to_string(i)); }},
+      {"upload", [&](int i) { return upload("upload-" + std::to_string(i) + ".bin"); }},
+      {"comment",
+       [&](int i) { return post("comment", {{"space", space}, {"task", task}, {"body", "note " + std::to_string(i)}}); }},
+      {"project",
+       [&](int i) {
+         return post("project", {{"space", space}, {"name", "P" + std::to_string(i)}, {"code", "P" + std::to_string(i)},
+                                 {"color", "#6958da"}});
+       }},
+      {"login", [&](int) { return post("login", {{"email", "disk@example.com"}, {"password", "secret-pass"}}); }},
+  };
   struct refusal {
     int error;
     int times;
   };
-  for (auto [error, times] : {refusal{SQLITE_BUSY, 1}, refusal{SQLITE_BUSY, 4}, refusal{SQLITE_LOCKED, 1}}) {
-    auto label = std::to_string(error) + "x" + std::to_string(times) + "-";
-    auto expect_clear = [&](const net::http_response& answer, const std::string& what) {
-      if (answer.status == 200) return;
-      // The busy handler waits out another connection's lock; only what it cannot wait
-      // for may come back, and then as busy.
-      EXPECT_EQ(error, SQLITE_LOCKED) << what << ": " << answer.status << " " << answer.body;
-      EXPECT_EQ(answer.status, 503) << what << ": " << answer.body;
-      EXPECT_EQ(json::parse(answer.body)["message"], busy_message) << what;
-    };
-    for (int n = 1; n <= upload_locks + 1; ++n) {
-      auto name = label + std::to_string(n) + ".bin";
-      vfs.refuse_locks(n, error, times);
-      auto answer = upload(name);
-      vfs.clear();
-      expect_clear(answer, name);
-      EXPECT_EQ(attachment_names().count(name), answer.status == 200 ? 1u : 0u) << name;
-      expect_files_match_rows();
+  int i = 0;
+  for (auto& action : actions) {
+    vfs.clear();
+    ASSERT_EQ(action.send(++i).status, 200) << action.name;
+    int locks = vfs.lock_calls();
+    vfs.clear();
+    ASSERT_GT(locks, 0) << action.name;
+    for (auto [error, times] : {refusal{SQLITE_BUSY, 1}, refusal{SQLITE_BUSY, 4}, refusal{SQLITE_LOCKED, 1}}) {
+      for (int n = 1; n <= locks + 1; ++n) {
+        auto label = std::string(action.name) + " refused " + std::to_string(times) + "x with " +
+                     std::to_string(error) + " from lock " + std::to_string(n);
+        auto before = row_counts();
+        vfs.refuse_locks(n, error, times);
+        auto answer = action.send(++i);
+        vfs.clear();
+        if (answer.status == 200) {
+          EXPECT_NE(row_counts(), before) << label;
+        } else {
+          // The busy handler waits out a refused lock; what it cannot wait for comes back
+          // as busy, with nothing kept.
+          EXPECT_EQ(error, SQLITE_LOCKED) << label << ": " << answer.status << " " << answer.body;
+          EXPECT_EQ(answer.status, 503) << label << ": " << answer.body;
+          EXPECT_EQ(json::parse(answer.body)["message"], busy_message) << label;
+          EXPECT_EQ(row_counts(), before) << label;
+        }
+        expect_files_match_rows();
+      }
     }
-    for (int n = 1; n <= save_locks + 1; ++n) {
-      auto title = label + std::to_string(n);
-      vfs.refuse_locks(n, error, times);
-      auto answer = save(title);
-      vfs.clear();
-      expect_clear(answer, title);
-      EXPECT_EQ(task_titles().count(title), answer.status == 200 ? 1u : 0u) << title;
-    }
+    EXPECT_EQ(action.send(++i).status, 200) << action.name << " after the refusals";
   }
-  EXPECT_EQ(upload("after.bin").status, 200);
-  EXPECT_EQ(save("after").status, 200);
-  expect_files_match_rows();
 }
 
 TEST_F(failing_disk, AnotherWritersLockIsWaitedForAndPastTheWaitAnsweredBusy) {
