@@ -18,6 +18,7 @@
 #include "api/router.hpp"
 #include "store/durable_file.hpp"
 #include "support/faulty_vfs.hpp"
+#include "support/images.hpp"
 
 using namespace orbilo;
 using nlohmann::json;
@@ -80,6 +81,13 @@ struct failing_disk : ::testing::Test {
     return send("upload-attachment", "multipart/form-data; boundary=b", body);
   }
 
+  net::http_response upload_photo() {
+    std::string body = "--b\r\nContent-Disposition: form-data; name=\"space\"\r\n\r\n" + std::to_string(space) +
+                       "\r\n--b\r\nContent-Disposition: form-data; name=\"avatar\"; filename=\"me.png\"\r\n\r\n" +
+                       orbilo::testing::encode_image(300, 200, "png") + "\r\n--b--\r\n";
+    return send("upload-avatar", "multipart/form-data; boundary=b", body);
+  }
+  bool has_photo() { return pool->local().scalar("SELECT 1 FROM users WHERE avatar_thumb IS NOT NULL").has_value(); }
   net::http_response save(const std::string& title) { return post("task", {{"space", space}, {"title", title}}); }
   std::multiset<std::string> task_titles() {
     auto state = json::parse(post("state", {{"space", space}}).body);
@@ -141,6 +149,26 @@ TEST_F(failing_disk, EachFailingWriteOfAnUploadIsAnErrorAnswerWithNothingHalfKep
   EXPECT_EQ(attachment_names().count("after.bin"), 1u);
 }
 
+TEST_F(failing_disk, EachFailingWriteOfAProfilePhotoIsAnErrorAnswerAndLeavesTheOldPicture) {
+  vfs.clear();
+  ASSERT_EQ(upload_photo().status, 200);
+  int writes = vfs.calls();
+  ASSERT_GT(writes, 0);
+  for (int n = 1; n <= writes + 1; ++n) {
+    vfs.clear();
+    ASSERT_EQ(post("reset-avatar", {{"space", space}}).status, 200);
+    vfs.fail_from(n, SQLITE_FULL);
+    auto answer = upload_photo();
+    vfs.clear();
+    ASSERT_TRUE(answer.status == 200 || answer.status == 500) << n << ": " << answer.status << " " << answer.body;
+    if (answer.status == 500)
+      EXPECT_EQ(json::parse(answer.body)["message"], "Something went wrong on the server. Please try again.");
+    EXPECT_EQ(has_photo(), answer.status == 200) << n;
+  }
+  EXPECT_EQ(upload_photo().status, 200);
+  EXPECT_TRUE(has_photo());
+}
+
 TEST_F(failing_disk, AFailedTaskSaveLeavesNoTaskAndTheNextSaveWorks) {
   auto count = [&] { return json::parse(post("state", {{"space", space}}).body)["tasks"].size(); };
   auto before = count();
@@ -172,6 +200,19 @@ TEST_F(failing_disk, EachRefusedLockIsWaitedOutOrAnsweredBusyWithNothingHalfKept
        }},
       {"login", [&](int) { return post("login", {{"email", "disk@example.com"}, {"password", "secret-pass"}}); }},
   };
+  // A photo changes a row rather than adding one.
+  vfs.clear();
+  ASSERT_EQ(upload_photo().status, 200);
+  int photo_locks = vfs.lock_calls();
+  for (auto [error, times] : {std::pair{SQLITE_BUSY, 4}, std::pair{SQLITE_LOCKED, 1}})
+    for (int n = 1; n <= photo_locks + 1; ++n) {
+      ASSERT_EQ(post("reset-avatar", {{"space", space}}).status, 200);
+      vfs.refuse_locks(n, error, times);
+      auto answer = upload_photo();
+      vfs.clear();
+      EXPECT_TRUE(answer.status == 200 || (error == SQLITE_LOCKED && answer.status == 503)) << n << ": " << answer.body;
+      EXPECT_EQ(has_photo(), answer.status == 200) << n;
+    }
   struct refusal {
     int error;
     int times;

@@ -1,26 +1,14 @@
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include "auth/crypto.hpp"
 #include "media/image_size.hpp"
 #include "media/thumbnail.hpp"
+#include "support/images.hpp"
 
 using namespace orbilo::media;
 
 namespace {
-
-std::string encode(int w, int h, const char* type) {
-  GdkPixbuf* p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, w, h);
-  gdk_pixbuf_fill(p, 0x3388ccff);
-  gchar* buffer = nullptr;
-  gsize size = 0;
-  gdk_pixbuf_save_to_buffer(p, &buffer, &size, type, nullptr, nullptr);
-  std::string out(buffer, size);
-  g_free(buffer);
-  g_object_unref(p);
-  return out;
-}
-
+std::string encode(int w, int h, const char* type) { return orbilo::testing::encode_image(w, h, type); }
 }  // namespace
 
 TEST(Thumbnail, SniffsByContentNotName) {
