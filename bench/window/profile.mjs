@@ -13,8 +13,11 @@ import { serveFolder } from "./site.mjs";
 
 const total = Number(process.argv[2] ?? 5000);
 const SHOWN = 14;
+// The probes' own functions (probes.mjs), run from evaluated scripts without a file.
+const PROBE = new Set(["frame", "look", "states", "gapIn", "drawn"]);
 
-// Self and inclusive milliseconds per function (name, file and line) of a V8 CPU profile.
+// Self and inclusive milliseconds per function (name, file and line) of a V8 CPU profile,
+// leaving out the probes' own work.
 function summarise(title, { nodes, samples, timeDeltas }) {
   const byId = new Map(nodes.map((node) => [node.id, node]));
   const parent = new Map();
@@ -23,15 +26,22 @@ function summarise(title, { nodes, samples, timeDeltas }) {
   const self = new Map();
   const inclusive = new Map();
   let busy = 0;
+  const stackOf = (id) => {
+    const stack = [];
+    for (let at = id; at !== undefined; at = parent.get(at)) stack.push(byId.get(at));
+    return stack;
+  };
   samples.forEach((id, i) => {
     const ms = (timeDeltas[i + 1] ?? 0) / 1000;
+    const stack = stackOf(id);
+    if (stack.some(({ callFrame: f }) => !f.url && PROBE.has(f.functionName))) return;
     const node = byId.get(id);
     const key = keyOf(node);
     self.set(key, (self.get(key) ?? 0) + ms);
     if (key !== "(idle)" && key !== "(program)") busy += ms;
     const seen = new Set();
-    for (let at = id; at !== undefined; at = parent.get(at)) {
-      const k = keyOf(byId.get(at));
+    for (const frame of stack) {
+      const k = keyOf(frame);
       if (seen.has(k)) continue;
       seen.add(k);
       inclusive.set(k, (inclusive.get(k) ?? 0) + ms);
