@@ -29,6 +29,7 @@ step() {
 step entry npx vitest run --config bench/shell/vitest.config.ts bench/shell/entry.bench.ts
 step server bench/server/run.sh
 step window bench/window/run.sh
+step board npx vitest run --config bench/board/vitest.config.ts bench/board/chromium.bench.ts
 [ -x bench/footprint/memory.sh ] && step memory bench/footprint/memory.sh
 [ -x bench/footprint/coldstart.sh ] && step coldstart bench/footprint/coldstart.sh
 $first_run && step first-run bench/first-run.sh
@@ -36,7 +37,7 @@ $first_run && step first-run bench/first-run.sh
 echo
 echo "| figure | now | reference | ratio | target | ok/OVER |"
 echo "|---|---|---|---|---|---|"
-for name in window memory coldstart entry server first-run; do
+for name in window board memory coldstart entry server first-run; do
   [ -f "$out/$name.log" ] && grep -a $'^ROW\t' "$out/$name.log"
 done | cut -f2- | sed 's/\t/ | /g; s/^/| /; s/$/ |/'
 if ((${#failed[@]})); then
