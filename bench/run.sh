@@ -14,6 +14,7 @@ first_run=false
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 failed=()
+load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # step NAME COMMAND...: runs one benchmark, its output shown as it comes and kept for the table.
 step() {
@@ -34,6 +35,9 @@ step board npx vitest run --config bench/board/vitest.config.ts bench/board/chro
 [ -x bench/footprint/coldstart.sh ] && step coldstart bench/footprint/coldstart.sh
 $first_run && step first-run bench/first-run.sh
 
+echo
+# Other work on the machine stretches every time; the load says how much to trust them.
+echo "$(date -u '+%F %H:%M UTC'), $(git rev-parse --short HEAD), $(nproc) cores, load average at start $load_start, at end $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 echo "| figure | now | reference | ratio | target | ok/OVER |"
 echo "|---|---|---|---|---|---|"

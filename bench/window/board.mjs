@@ -10,7 +10,7 @@ import { join } from "node:path";
 import { Session, makeSandbox, startDriver, startXvfb } from "../../tests/desktop/harness.mjs";
 import { press, typeInto, waitForText } from "../../tests/e2e/host/window.mjs";
 import { median, ms, row } from "../row.mjs";
-import { BARE_PARSE, BOARD_DRAWN, NEXT_REFRESH, WATCH_BOARD, asFunction } from "./probes.mjs";
+import { BARE_PARSE, BOARD_DRAWN, NEXT_REFRESH, SETTLED, WATCH_BOARD, asFunction } from "./probes.mjs";
 import { launchChromium, openSignIn, signInPage, startBenchServer } from "./chromium.mjs";
 import { serveFolder } from "./site.mjs";
 
@@ -40,6 +40,7 @@ async function inWebKit(driver, sandbox, server, total, measureRefresh) {
   try {
     await session.command("POST", "/timeouts", { script: 120_000 });
     await waitForText(session, "Welcome back");
+    check(await session.executeAsync(SETTLED));
     await session.execute(WATCH_BOARD, total);
     await typeInto(session, "Email", server.email);
     await typeInto(session, "Password", server.password);
@@ -60,6 +61,7 @@ async function inWebKit(driver, sandbox, server, total, measureRefresh) {
 async function inChromium(browser, site, server, total, measureRefresh) {
   const { context, page } = await openSignIn(browser, site.origin);
   try {
+    check(await page.evaluate(asFunction(SETTLED, true), []));
     await page.evaluate(asFunction(WATCH_BOARD), [total]);
     await signInPage(page, server);
     const board = check(await page.evaluate(asFunction(BOARD_DRAWN, true), []));
@@ -102,8 +104,9 @@ try {
         const { refresh } = samples.at(-1);
         if (refresh) console.log(`${side} ${total} tasks: longest frame gap of each refresh ${refresh.gaps.map((v) => v.toFixed(0)).join(", ")} ms`);
         const board = samples.map((s) => s.board.ms);
-        console.log(`${side} ${total} tasks: board first render ${board.map((v) => v.toFixed(0)).join(", ")} ms (state answer ${median(samples.map((s) => s.board.answer)).toFixed(0)} ms)` +
-          (side === "chromium" ? `; longest task ${median(samples.map((s) => s.board.longest)).toFixed(0)} ms` : ""));
+        const of = (key) => median(samples.map((s) => s.board[key])).toFixed(0);
+        console.log(`${side} ${total} tasks: board first render ${board.map((v) => v.toFixed(0)).join(", ")} ms; medians from the state request: answer ${of("answer")} ms, cards in the document ${of("inDom")} ms, drawn ${of("ms")} ms` +
+          (side === "chromium" ? `; longest task ${of("longest")} ms` : ""));
       }
     } finally {
       await server.stop();

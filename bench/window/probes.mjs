@@ -2,10 +2,29 @@
 // WebDriver) and in Chromium. Each is the body of a function: WebDriver's execute
 // takes it as it stands, and Chromium's evaluate through `asFunction`.
 
+/**
+ * Resolves once the page draws frames steadily (15 in the last half second): WebKitGTK under
+ * Xvfb draws about one frame a second for the first seconds after the window opens, which
+ * would be timed as the board's. Someone signing in takes longer than that to type.
+ */
+export const SETTLED = `
+  const done = arguments[arguments.length - 1];
+  const began = performance.now();
+  const frames = [];
+  const frame = (t) => {
+    frames.push(t);
+    while (frames[0] < t - 500) frames.shift();
+    if (frames.length >= 15) return done({ waited: t - began });
+    if (t - began > 30000) return done({ error: "the page never drew frames steadily" });
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+`;
+
 /** Installed before signing in: notes when the board shows all `arguments[0]` tasks. */
 export const WATCH_BOARD = `
   const total = arguments[0];
-  const bench = (window.__bench = { drawnAt: 0 });
+  const bench = (window.__bench = { drawnAt: 0, inDomAt: 0 });
   const drawn = () => {
     const counts = document.querySelectorAll(".lane .lane-count");
     if (!counts.length || !document.querySelector(".lane .card-key")) return false;
@@ -16,20 +35,26 @@ export const WATCH_BOARD = `
   const observer = new MutationObserver(() => {
     if (!drawn()) return;
     observer.disconnect();
+    bench.inDomAt = performance.now();
     // The animation frame that draws the board, then the task after its paint.
     requestAnimationFrame(() => setTimeout(() => (bench.drawnAt = performance.now())));
   });
   observer.observe(document.body, { subtree: true, childList: true, characterData: true });
 `;
 
-/** Resolves, once the board is drawn, with the time from the start of the workspace's state request to then. */
+/**
+ * Resolves, once the board is drawn, with the time from the start of the workspace's state
+ * request to then, and to its answer and to the cards being in the document on the way.
+ */
 export const BOARD_DRAWN = `
   const done = arguments[arguments.length - 1];
   const look = () => {
-    const { drawnAt } = window.__bench;
+    const { drawnAt, inDomAt } = window.__bench;
     if (!drawnAt) return setTimeout(look, 20);
     const state = performance.getEntriesByType("resource").find((e) => new URL(e.name).pathname === "/device/state");
-    done(state ? { ms: drawnAt - state.startTime, answer: state.responseEnd - state.startTime } : { error: "no state request was seen" });
+    done(state
+      ? { ms: drawnAt - state.startTime, answer: state.responseEnd - state.startTime, inDom: inDomAt - state.startTime }
+      : { error: "no state request was seen" });
   };
   look();
 `;
