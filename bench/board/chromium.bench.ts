@@ -1,9 +1,12 @@
 // @vitest-environment node
-// The same figures as board.bench.tsx, in headless Chromium with React's
-// production build, including the style and layout work of each render.
+// The Board and the List in their workspace screen, without a server: the first render and
+// a re-render after a refreshed snapshot in which one task changed, in headless Chromium
+// with React's production build, including the style and layout work of each render
+// (jsdom has no layout, so windowed lanes would mount no cards there).
 import { fileURLToPath } from "node:url";
 import { expect, it } from "vitest";
 import { startHarness } from "../../apps/web/workspace/board/harness/chromium";
+import { ms, row } from "../row.mjs";
 
 const FRAME_MS = 1000 / 60;
 
@@ -16,7 +19,7 @@ it("prints figures for the Board and the List in Chromium", async () => {
     await page.evaluate(() => window.measureView("Board", 200, 1));
     const lines = ["", "Chromium", "view   tasks   first render   re-render, one task changed"];
     const firsts = new Map<string, number>();
-  for (const count of [60, 1000, 5000]) {
+    for (const count of [60, 1000, 5000]) {
       for (const kind of ["Board", "List"] as const) {
         const { first, again } = await page.evaluate(([k, n]) => window.measureView(k, n, n > 1000 ? 2 : 4), [kind, count] as const);
         expect(first).toBeGreaterThan(0);
@@ -25,12 +28,14 @@ it("prints figures for the Board and the List in Chromium", async () => {
         lines.push(`${kind.padEnd(6)} ${String(count).padStart(5)}   ${first.toFixed(1).padStart(9)} ms   ${again.toFixed(1).padStart(9)} ms${frame}`);
       }
     }
+    const rows: string[] = [];
     for (const kind of ["Board", "List"]) {
       const ratio = firsts.get(`${kind} 5000`)! / firsts.get(`${kind} 60`)!;
       lines.push(`${kind} first render, 5,000 vs 60 tasks: ${ratio.toFixed(2)}x (target: at most 2x)`);
+      rows.push(row({ figure: `${kind} first render in its screen, 5,000 tasks, Chromium (no server)`, now: ms(firsts.get(`${kind} 5000`)!), reference: `${ms(firsts.get(`${kind} 60`)!)} at 60`, ratio, limit: 2 }));
     }
     lines.push(`one generated avatar picture: ${perPicture.toFixed(2)} ms (each assignee chip of a first render draws one)`);
-    console.log(lines.join("\n"));
+    console.log([...lines, ...rows].join("\n"));
   } finally {
     await harness.close();
   }

@@ -10,7 +10,8 @@ const TAGS = ["Design", "Backend", "Frontend", "QA", "Bug", "Content", "Research
 export function snapshotOf(count: number): Snapshot {
   const tasks = Array.from({ length: count }, (_, i) =>
     fixtureTask(i + 1, {
-      project: (i % 3) + 1,
+      // One project, the one the screen opens on, so that the view shows every task.
+      project: 1,
       title: `Task number ${i + 1}, with a title of ordinary length`,
       priority: PRIORITIES[i % 3]!,
       status: STATUSES[i % 6]!,

@@ -8,6 +8,8 @@ import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { startServer, register, freshDataDir } from '../../tests/server/harness.mjs';
+import { bytes, ms, row } from '../row.mjs';
+import { growWorkspace } from '../seed.mjs';
 
 const tasks = Number(process.env.BENCH_TASKS ?? 5000);
 const members = Number(process.env.BENCH_MEMBERS ?? 50);
@@ -18,38 +20,7 @@ const data = freshDataDir();
 const server = await startServer({ data, keep: true, args: ['--threads', String(clients)] });
 try {
   const owner = await register(server, { workspace: 'Benchmark' });
-  // Bulk rows go straight into the database: saving 5,000 tasks one by one
-  // would measure the writes, not the snapshot.
-  const sql = `
-    BEGIN;
-    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${members - 1})
-      INSERT INTO users(email, name, password_hash, created_at)
-      SELECT 'member' || i || '@bench.example', 'Member ' || i, 'x', '2026-01-01T00:00:00Z' FROM n;
-    INSERT INTO memberships(space, user, role, joined_at)
-      SELECT ${owner.space}, id, CASE WHEN id % 10 = 0 THEN 'viewer' ELSE 'member' END, '2026-01-01T00:00:00Z'
-      FROM users WHERE email LIKE '%@bench.example';
-    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8)
-      INSERT INTO projects(space, name, code, color, created_at)
-      SELECT ${owner.space}, 'Project ' || i, 'P' || i, '#6958da', '2026-01-01T00:00:00Z' FROM n;
-    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${tasks})
-      INSERT INTO tasks(space, project, creator, title, description, description_html, priority, status,
-                        start_date, due, tag, checks, version, created_at, updated_at)
-      SELECT ${owner.space}, (SELECT min(id) FROM projects WHERE space = ${owner.space}) + i % 8, ${owner.id},
-             'Task number ' || i, 'Plain description of task ' || i, '<p>Rich <b>description</b> ' || i || '</p>',
-             CASE i % 3 WHEN 0 THEN 'High' WHEN 1 THEN 'Medium' ELSE 'Low' END,
-             CASE i % 6 WHEN 0 THEN 'Backlog' WHEN 1 THEN 'To Do' WHEN 2 THEN 'In Progress'
-                        WHEN 3 THEN 'In Review' WHEN 4 THEN 'Blocked' ELSE 'Done' END,
-             '2026-03-01', '2026-03-15', 'Design',
-             '[{"text":"First step","done":true},{"text":"Second step","done":false}]', 1,
-             '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z' FROM n;
-    INSERT INTO task_assignees(task, user, position)
-      SELECT t.id, ${owner.id} + t.id % ${members}, 0 FROM tasks t;
-    INSERT INTO feed(space, task, kind, author, body, created_at)
-      SELECT space, id, 'created', creator, 'created this task', created_at FROM tasks;
-    INSERT INTO feed(space, task, kind, author, body, created_at)
-      SELECT space, id, 'comment', creator, 'A comment on task ' || id, updated_at FROM tasks WHERE id % 4 = 0;
-    COMMIT;`;
-  execFileSync('sqlite3', [join(data, 'orbilo.db')], { input: sql });
+  growWorkspace(join(data, 'orbilo.db'), { space: owner.space, owner: owner.id, tasks, members });
 
   // Each client keeps its connection, as the app's web view does.
   const agent = new Agent({ keepAlive: true, maxSockets: clients });
@@ -84,8 +55,18 @@ try {
   const packed = await server.raw({ method: 'POST', path: '/device/state', headers: { 'content-type': 'application/json', authorization: `Bearer ${owner.access}`, 'accept-encoding': 'br' }, body: JSON.stringify({ space: owner.space }), parse: false });
   console.log(`compressed answer ${(packed.buffer.length / 1024).toFixed(0)} KiB (${packed.headers['content-encoding']}), ${(brotliDecompressSync(packed.buffer).length / 1024).toFixed(0)} KiB unpacked`);
 
-  if (process.env.BENCH_SNAPSHOT_BIN)
-    process.stdout.write(execFileSync(process.env.BENCH_SNAPSHOT_BIN, [join(data, 'orbilo.db'), String(owner.space), String(owner.id)], { encoding: 'utf8' }));
+  const identity = warm.bytes;
+  const wire = packed.buffer.length;
+  const rows = [row({ figure: `server state answer, ${tasks.toLocaleString('en-US')} tasks (${packed.headers['content-encoding'] ?? 'identity'} on the wire)`, now: bytes(wire), reference: `${bytes(identity)} uncompressed`, ratio: wire / identity, limit: 1, target: '< 1× (smaller)' })];
+  if (process.env.BENCH_SNAPSHOT_BIN) {
+    const printed = execFileSync(process.env.BENCH_SNAPSHOT_BIN, [join(data, 'orbilo.db'), String(owner.space), String(owner.id)], { encoding: 'utf8' });
+    process.stdout.write(printed);
+    // "parts alone: SQLite reads 26.0 ms + JSON writing 11.5 ms (2700 KiB) = 37.5 ms"
+    const parts = /parts alone: SQLite reads ([\d.]+) ms \+ JSON writing ([\d.]+) ms .*= ([\d.]+) ms/.exec(printed);
+    if (!parts) throw new Error(`the snapshot benchmark printed no parts:\n${printed}`);
+    rows.unshift(row({ figure: `server state, ${tasks.toLocaleString('en-US')} tasks / ${members} members, ${clients} clients (median)`, now: ms(at(0.5)), reference: `${ms(Number(parts[3]))} (reads ${parts[1]} + JSON ${parts[2]})`, ratio: at(0.5) / Number(parts[3]), limit: 1.2 }));
+  }
+  console.log(rows.join('\n'));
 } finally {
   await server.stop();
   rmSync(data, { recursive: true, force: true });

@@ -3,6 +3,7 @@
 // imports statically, from a production build with the app's own configuration.
 import { expect, it } from "vitest";
 import { buildChunks, startupModules } from "../../apps/web/testing/bundle";
+import { bytes as inBytes, row } from "../row.mjs";
 
 const TARGET = 300_000;
 
@@ -19,6 +20,7 @@ it("prints the start-up script size", async () => {
       "",
       `start-up script: ${bytes.toLocaleString("en-US")} B in ${loaded.length} file(s); ${(bytes / TARGET).toFixed(2)}x the ${TARGET.toLocaleString("en-US")} B target`,
       `loaded on demand: ${lazy.toLocaleString("en-US")} B`,
+      row({ figure: "entry script (start-up chunks)", now: inBytes(bytes), reference: `${inBytes(TARGET)} (target)`, ratio: bytes / TARGET, limit: 1, target: `≤ ${inBytes(TARGET)}` }),
     ].join("\n"),
   );
 }, 120_000);

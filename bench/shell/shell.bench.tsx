@@ -2,12 +2,13 @@
 // for a snapshot of 5,000 tasks: the median of several runs in this one process.
 // Run: npx vitest run --config bench/shell/vitest.config.ts (BENCH_TASKS=n for another size).
 // Rendering runs in jsdom, which builds DOM nodes far slower than a browser does.
-import { act, cleanup, render } from "@testing-library/react";
+import * as React from "react";
+import { flushSync } from "react-dom";
+import { createRoot } from "react-dom/client";
 import { expect, it } from "vitest";
 import { fixtureSnapshot, fixtureTask } from "../../apps/web/workspace/shell/fixture";
 import type { Snapshot } from "../../apps/web/workspace/shell/types";
-import { previewDialogs } from "../../apps/web/workspace/preview";
-import { PlainTaskList } from "../../apps/web/workspace/shell/PlainTaskList";
+import { testScreens } from "../../apps/web/workspace/shell/testing";
 import { WorkspaceScreen } from "../../apps/web/workspace/shell/WorkspaceScreen";
 import { ALL_TASKS } from "../../apps/web/workspace/tasks/scope";
 import { EMPTY_QUERY, visibleTasks, type TaskQuery } from "../../apps/web/workspace/tasks/visibleTasks";
@@ -60,6 +61,8 @@ const queries: [string, Partial<TaskQuery>][] = [
 ];
 
 it("prints figures for 5,000 tasks", () => {
+  // The figures are of React's production build, which has no act(): the development one checks and warns on every render.
+  expect((React as { act?: unknown }).act).toBeUndefined();
   const data = bigSnapshot();
   const lines: string[] = [];
   for (const [name, query] of queries) {
@@ -68,18 +71,31 @@ it("prints figures for 5,000 tasks", () => {
   }
 
   // The views stay the plain task list, so the figures are of the screen itself.
-  const plain = { Board: PlainTaskList, List: PlainTaskList, Calendar: PlainTaskList, Gantt: PlainTaskList };
-  const screens = { views: plain, dialogs: previewDialogs };
+  const { views, dialogs } = testScreens();
+  const plain = views.Board!;
+  const screens = { views: { Board: plain, List: plain, Calendar: plain, Gantt: plain }, dialogs };
   const props = { save: async () => ({}), busy: false, offline: false, screens };
-  const first = time(5, () => {
-    render(<WorkspaceScreen data={data} {...props} />);
-    cleanup();
-  });
+  // A root of its own, rendered synchronously: React's production build has no act().
+  const mount = (screen: React.ReactElement) => {
+    const container = document.body.appendChild(document.createElement("div"));
+    const root = createRoot(container);
+    flushSync(() => root.render(screen));
+    return {
+      container,
+      rerender: (next: React.ReactElement) => flushSync(() => root.render(next)),
+      unmount: () => {
+        flushSync(() => root.unmount());
+        container.remove();
+      },
+    };
+  };
+  const first = time(5, () => mount(<WorkspaceScreen data={data} {...props} />).unmount());
   lines.push(`first render of the screen (All tasks is not the start scope; ${TASKS} tasks in the snapshot): ${first.toFixed(1)} ms`);
 
-  const view = render(<WorkspaceScreen data={data} {...props} />);
+  const view = mount(<WorkspaceScreen data={data} {...props} />);
   const nav = (name: string) => [...view.container.querySelectorAll<HTMLButtonElement>(".nav-item")].find((b) => b.textContent === name)!;
-  act(() => nav("All tasks").click());
+  const press = (name: string) => flushSync(() => nav(name).click());
+  press("All tasks");
   let current = data;
   const refresh = time(5, () => {
     current = { ...current, tasks: [...current.tasks] };
@@ -87,11 +103,11 @@ it("prints figures for 5,000 tasks", () => {
   });
   lines.push(`re-render for a new snapshot, All tasks listing ${TASKS} tasks: ${refresh.toFixed(1)} ms`);
   const switching = time(5, () => {
-    act(() => nav("My tasks").click());
-    act(() => nav("All tasks").click());
+    press("My tasks");
+    press("All tasks");
   });
   lines.push(`switching scope My tasks -> All tasks (two renders): ${switching.toFixed(1)} ms`);
-  cleanup();
+  view.unmount();
 
   console.log(["", "Workspace screen benchmark (median)", ...lines.map((l) => `  ${l}`), ""].join("\n"));
   expect(lines).toHaveLength(queries.length + 3);

@@ -6,6 +6,8 @@ import { fileURLToPath } from "node:url";
 export default defineConfig({
   root: fileURLToPath(new URL("../..", import.meta.url)),
   plugins: [react()],
+  // React's production build: the development one checks and warns on every render.
+  define: { "process.env.NODE_ENV": JSON.stringify("production") },
   test: {
     environment: "jsdom",
     include: ["bench/shell/*.bench.{ts,tsx}"],

@@ -1,9 +1,7 @@
 import { flushSync } from "react-dom";
 import { loadAvatarModule } from "../../../apps/web/admin/avatars";
 import { createRoot } from "react-dom/client";
-import { Board } from "../../../apps/web/workspace/board/Board";
-import { TaskList } from "../../../apps/web/workspace/board/TaskList";
-import type { Snapshot } from "../../../apps/web/workspace/shell/types";
+import { viewInScreen as view } from "../screen";
 import { refreshed, snapshotOf } from "../workload";
 
 declare global {
@@ -11,12 +9,6 @@ declare global {
     measureView(kind: "Board" | "List", count: number, runs: number): { first: number; again: number };
     measureAvatars(count: number): Promise<number>;
   }
-}
-
-const noop = () => {};
-function view(kind: "Board" | "List", data: Snapshot) {
-  const props = { tasks: data.tasks, data, isViewer: false, inFlight: false, openTask: noop, cancelPendingClick: noop, moveTask: noop };
-  return kind === "Board" ? <Board {...props} newTask={noop} /> : <TaskList {...props} />;
 }
 
 function median(values: number[]): number {
@@ -42,6 +34,8 @@ window.measureView = (kind, count, runs) => {
   for (let run = 0; run < runs; run++) {
     const root = createRoot(host);
     first.push(timed(() => flushSync(() => root.render(view(kind, data)))));
+    // A view that failed to draw would be timed as a fast one.
+    if (!host.querySelector(".task-card")) throw new Error(`the ${kind} drew no cards`);
     let current = data;
     for (let k = 0; k < 5; k++) {
       const next = refreshed(current, (((run * 5 + k) * 37) % count) + 1);

@@ -8,16 +8,20 @@ import { promisify } from "node:util";
 const run = promisify(execFile);
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
-/** Seeds the demo data into `data` and serves it on ORBILO_E2E_PORT for the host's origin. */
-export async function startServer(data, password) {
+/**
+ * Seeds the demo data into `data` and serves it on ORBILO_E2E_PORT for the host's origin
+ * and any `origins` more; `prepare` may add to the seeded database before the server starts.
+ */
+export async function startServer(data, password, { prepare, origins = [] } = {}) {
   const { ORBILO_E2E_PORT: port, ORBILO_E2E_TLS: tls, ORBILO_SERVER: binary } = process.env;
   const settings = ["--data", data, "--demo-password", password];
   const { stdout } = await run(binary, ["seed-demo", ...settings]);
   const email = /^\s+(\S+@\S+)\s+owner\s*$/m.exec(stdout)?.[1];
+  prepare?.(join(data, "orbilo.db"), email);
   const child = spawn(
     binary,
     ["serve", ...settings, "--port", port, "--tls-cert", join(tls, "cert.pem"), "--tls-key", join(tls, "key.pem"),
-      "--origins", "orbilo://orbilo.localhost"],
+      "--origins", ["orbilo://orbilo.localhost", ...origins].join(",")],
     { stdio: ["ignore", "pipe", "inherit"] },
   );
   await new Promise((ready, fail) => {

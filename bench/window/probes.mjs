@@ -1,0 +1,130 @@
+// What the window benchmarks run inside the page, the same in WebKitGTK (through
+// WebDriver) and in Chromium. Each is the body of a function: WebDriver's execute
+// takes it as it stands, and Chromium's evaluate through `asFunction`.
+
+/**
+ * Resolves once the page draws frames steadily (15 in the last half second): WebKitGTK under
+ * Xvfb draws about one frame a second for the first seconds after the window opens, which
+ * would be timed as the board's. Someone signing in takes longer than that to type.
+ */
+export const SETTLED = `
+  const done = arguments[arguments.length - 1];
+  const began = performance.now();
+  const frames = [];
+  const frame = (t) => {
+    frames.push(t);
+    while (frames[0] < t - 500) frames.shift();
+    if (frames.length >= 15) return done({ waited: t - began });
+    if (t - began > 30000) return done({ error: "the page never drew frames steadily" });
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+`;
+
+/** Installed before signing in: notes when the board shows all `arguments[0]` tasks. */
+export const WATCH_BOARD = `
+  const total = arguments[0];
+  const bench = (window.__bench = { drawnAt: 0, inDomAt: 0 });
+  const drawn = () => {
+    const counts = document.querySelectorAll(".lane .lane-count");
+    if (!counts.length || !document.querySelector(".lane .card-key")) return false;
+    let sum = 0;
+    for (const count of counts) sum += Number(count.textContent);
+    return sum === total;
+  };
+  const observer = new MutationObserver(() => {
+    if (!drawn()) return;
+    observer.disconnect();
+    bench.inDomAt = performance.now();
+    // The animation frame that draws the board, then the task after its paint.
+    requestAnimationFrame(() => setTimeout(() => (bench.drawnAt = performance.now())));
+  });
+  observer.observe(document.body, { subtree: true, childList: true, characterData: true });
+`;
+
+/**
+ * Resolves, once the board is drawn, with the time from the start of the workspace's state
+ * request to then, and to its answer and to the cards being in the document on the way.
+ */
+export const BOARD_DRAWN = `
+  const done = arguments[arguments.length - 1];
+  const look = () => {
+    const { drawnAt, inDomAt } = window.__bench;
+    if (!drawnAt) return setTimeout(look, 20);
+    const state = performance.getEntriesByType("resource").find((e) => new URL(e.name).pathname === "/device/state");
+    done(state
+      ? { ms: drawnAt - state.startTime, answer: state.responseEnd - state.startTime, inDom: inDomAt - state.startTime }
+      : { error: "no state request was seen" });
+  };
+  look();
+`;
+
+/**
+ * Resolves after the app's next refresh of the state (its 12-s timer) has been drawn, with the
+ * longest gap between animation frames from the request's start until a second after its answer,
+ * and the longest gap in the quiet second before it.
+ */
+export const NEXT_REFRESH = `
+  const done = arguments[arguments.length - 1];
+  const states = () => performance.getEntriesByType("resource").filter((e) => new URL(e.name).pathname === "/device/state");
+  const seen = states().length;
+  const frames = [];
+  const frame = (t) => {
+    frames.push(t);
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+  const gapIn = (from, to) => {
+    let longest = 0;
+    for (let i = 1; i < frames.length; i++)
+      if (frames[i] > from && frames[i - 1] < to) longest = Math.max(longest, frames[i] - frames[i - 1]);
+    return longest;
+  };
+  const began = performance.now();
+  const look = () => {
+    const next = states()[seen];
+    if (!next || !next.responseEnd || performance.now() < next.responseEnd + 1000) {
+      if (performance.now() - began > 30000) return done({ error: "no refresh within 30 s" });
+      return setTimeout(look, 100);
+    }
+    done({ gap: gapIn(next.startTime, next.responseEnd + 1000), quiet: gapIn(next.startTime - 1000, next.startTime), answer: next.responseEnd - next.startTime });
+  };
+  look();
+`;
+
+/**
+ * The reference for a refresh: the same answer fetched again by the page itself
+ * (signed in as arguments[1] with password arguments[2] at the server arguments[0]),
+ * then only JSON.parse of its text, the median of five.
+ */
+export const BARE_PARSE = `
+  const [origin, email, password] = arguments;
+  const done = arguments[arguments.length - 1];
+  const post = (action, body, token) =>
+    fetch(origin + "/device/" + action, {
+      method: "POST",
+      headers: { "content-type": "application/json", ...(token ? { authorization: "Bearer " + token } : {}) },
+      body: JSON.stringify(body),
+    });
+  (async () => {
+    const login = await (await post("login", { email, password, register: false, device: "Orbilo benchmark" })).json();
+    const text = await (await post("state", { space: null }, login.access)).text();
+    const times = [];
+    for (let i = 0; i < 5; i++) {
+      const start = performance.now();
+      const parsed = JSON.parse(text);
+      times.push(performance.now() - start);
+      if (!parsed.tasks) throw new Error("the answer has no tasks");
+    }
+    times.sort((a, b) => a - b);
+    done({ ms: times[2], bytes: text.length });
+  })().catch((e) => done({ error: String(e) }));
+`;
+
+/** A probe as a function Chromium's evaluate can call with the probe's arguments. */
+export function asFunction(probe, asynchronous) {
+  const body = asynchronous
+    ? `return new Promise((resolve) => { const arguments_ = [...args, resolve]; (function () { ${probe} }).apply(null, arguments_); });`
+    : `return (function () { ${probe} }).apply(null, args);`;
+  return new Function("args", body);
+}
