@@ -2,7 +2,7 @@
 // median and 95th-percentile latency and answers per second with 8 clients
 // fetching at once. Prints figures; asserts nothing.
 import { execFileSync } from 'node:child_process';
-import { brotliDecompressSync } from 'node:zlib';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { Agent } from 'node:https';
 import { rmSync } from 'node:fs';
 import { join } from 'node:path';
@@ -26,11 +26,11 @@ try {
   const agent = new Agent({ keepAlive: true, maxSockets: clients });
   // Only the first answer is decoded: the figures are the server's, not the
   // benchmark's own JSON parsing.
-  const call = (parse = false) =>
+  const call = (parse = false, headers = {}) =>
     new Promise((resolve, reject) => {
       const started = performance.now();
       server
-        .raw({ method: 'POST', path: '/device/state', headers: { 'content-type': 'application/json', authorization: `Bearer ${owner.access}` }, body: JSON.stringify({ space: owner.space }), agent, parse })
+        .raw({ method: 'POST', path: '/device/state', headers: { 'content-type': 'application/json', authorization: `Bearer ${owner.access}`, ...headers }, body: JSON.stringify({ space: owner.space }), agent, parse })
         .then((r) => (r.status === 200 ? resolve({ ms: performance.now() - started, bytes: r.buffer.length, tasks: r.body?.tasks.length }) : reject(new Error(`state answered ${r.status}`))), reject);
     });
   const warm = await call(true);
@@ -49,11 +49,16 @@ try {
   console.log(`clients ${clients}, answers ${latencies.length} in ${seconds.toFixed(2)} s`);
   console.log(`median latency ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms`);
   console.log(`answers per second ${(latencies.length / seconds).toFixed(1)}`);
+  // The app asks for a compressed answer: the same, one at a time, with the server compressing.
+  const packedTimes = [];
+  for (let i = 0; i < 20; i++) packedTimes.push((await call(false, { 'accept-encoding': 'br, gzip' })).ms);
+  packedTimes.sort((a, b) => a - b);
+  console.log(`one client asking as the app does (accept-encoding: br, gzip): median latency ${packedTimes[10].toFixed(1)} ms`);
   agent.destroy();
 
-  // The same snapshot as the web view takes it: Brotli-compressed on the wire.
-  const packed = await server.raw({ method: 'POST', path: '/device/state', headers: { 'content-type': 'application/json', authorization: `Bearer ${owner.access}`, 'accept-encoding': 'br' }, body: JSON.stringify({ space: owner.space }), parse: false });
-  console.log(`compressed answer ${(packed.buffer.length / 1024).toFixed(0)} KiB (${packed.headers['content-encoding']}), ${(brotliDecompressSync(packed.buffer).length / 1024).toFixed(0)} KiB unpacked`);
+  // The same snapshot as the app asks for it: compressed on the wire.
+  const packed = await server.raw({ method: 'POST', path: '/device/state', headers: { 'content-type': 'application/json', authorization: `Bearer ${owner.access}`, 'accept-encoding': 'br, gzip' }, body: JSON.stringify({ space: owner.space }), parse: false });
+  console.log(`compressed answer ${(packed.buffer.length / 1024).toFixed(0)} KiB (${packed.headers['content-encoding']}), ${((packed.headers['content-encoding'] === 'gzip' ? gunzipSync : brotliDecompressSync)(packed.buffer).length / 1024).toFixed(0)} KiB unpacked`);
 
   const identity = warm.bytes;
   const wire = packed.buffer.length;
