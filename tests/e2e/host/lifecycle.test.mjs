@@ -35,10 +35,18 @@ async function startSilentServer() {
       arrived();
     },
   );
+  const open = new Set();
+  let allClosed;
+  server.on("secureConnection", (socket) => {
+    open.add(socket);
+    socket.once("close", () => open.delete(socket) && open.size === 0 && allClosed?.());
+  });
   await new Promise((ok) => server.listen(Number(port), "127.0.0.1", ok));
   return {
     requests,
     firstRequest,
+    // Resolves once the client has let go of every connection it made.
+    abandoned: () => (open.size === 0 ? Promise.resolve() : new Promise((ok) => (allClosed = ok))),
     stop: () => new Promise((ok) => (server.closeAllConnections(), server.close(ok))),
   };
 }
@@ -105,7 +113,7 @@ describe("the host against a server that never answers", { skip: outsideSuite },
     sandbox?.remove();
   });
 
-  it("ends at once when the window is closed while sign-in waits for its answer", async () => {
+  it("ends at once when the window is closed while sign-in waits for its answer", { timeout: 60_000 }, async () => {
     await clearEntry();
     const session = await Session.start(driver, sandbox, { name: "closed-while-waiting" });
     try {
@@ -115,6 +123,8 @@ describe("the host against a server that never answers", { skip: outsideSuite },
       await session.command("DELETE", "/window");
       // A safety limit for a hang, far above what ending takes.
       assert.equal(await session.exitStatus(30_000), 0);
+      // No helper process of the web view lives on with the request.
+      await server.abandoned();
     } finally {
       await session.end();
     }
