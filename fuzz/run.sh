@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, with ASan and UBSan) in build-fuzz and runs each
-# for the given number of seconds, starting from its seeds in fuzz/corpus, which are
-# read but never changed. Prints CPU time, executions and corpus size per target and
-# fails when a target crashes; the crashing input is kept under build-fuzz/findings.
+# for the given number of seconds, one per core at a time (ORBILO_FUZZ_JOBS), starting
+# from its seeds in fuzz/corpus, which are read but never changed. Prints CPU time,
+# executions and corpus size per target and fails when a target crashes; the crashing
+# input is kept under build-fuzz/findings.
 #   fuzz/run.sh SECONDS [TARGET...]     targets without the fuzz_ prefix; default all
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,22 +23,40 @@ mkdir -p "$findings"
 # The HTTP target keeps its database in here, so it goes with the run.
 export TMPDIR=$work
 
-failed=()
-printf '%-18s %9s %11s %18s\n' target cpu_s executions corpus_inputs/size
-for target in "$@"; do
-  corpus=$work/$target
+# Each libFuzzer run is one single-threaded process: one per core at a time.
+jobs=${ORBILO_FUZZ_JOBS:-$(nproc)}
+
+run_target() {
+  local target=$1 corpus=$work/$1 log=$work/$1.log
   mkdir -p "$corpus"
-  log=$work/$target.log
   TIMEFORMAT=%U+%S
   if { time "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 \
         -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/$target-" \
         "$corpus" "fuzz/corpus/$target" >"$log" 2>&1; } 2>"$work/$target.time"; then
-    status=ok
+    echo ok >"$work/$target.status"
   else
-    status=FAILED
-    failed+=("$target")
+    echo FAILED >"$work/$target.status"
   fi
-  cpu=$(awk -F+ '{printf "%.1f", $1 + $2}' "$work/$target.time")
+}
+
+running=0
+for target in "$@"; do
+  if ((running >= jobs)); then
+    wait -n
+    running=$((running - 1))
+  fi
+  run_target "$target" &
+  running=$((running + 1))
+done
+wait
+
+failed=()
+printf '%-18s %9s %11s %18s\n' target cpu_s executions corpus_inputs/size
+for target in "$@"; do
+  log=$work/$target.log
+  status=$(cat "$work/$target.status" 2>/dev/null || echo FAILED)
+  [ "$status" = ok ] || failed+=("$target")
+  cpu=$(awk -F+ '{printf "%.1f", $1 + $2}' "$work/$target.time" 2>/dev/null || echo "?")
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   # libFuzzer's last status line: "corp: <inputs>/<bytes>".
   corp=$(grep -o 'corp: [0-9]*/[0-9]*[a-zA-Z]*' "$log" | tail -1 | cut -d' ' -f2)
