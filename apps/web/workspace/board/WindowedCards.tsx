@@ -1,4 +1,4 @@
-import { lazy, Suspense, useEffect, useRef } from "react";
+import { useEffect, useRef, useState } from "react";
 import { useCardActions } from "./actions";
 import { FIRST_SCREEN, type WindowedCardsProps } from "./column";
 
@@ -7,8 +7,11 @@ export type { WindowedCardsProps } from "./column";
 /** Below this many cards every card is mounted: windowing a short column buys nothing. */
 export const WINDOW_FROM = 60;
 
-// Most columns are short: the windowing library loads with the first long one.
-const LongColumn = lazy(() => import("./LongColumn").then((m) => ({ default: m.LongColumn })));
+// The windowing library is a chunk of its own, fetched right after start-up
+// while the first snapshot is on its way; only long columns use it.
+type Column = (props: WindowedCardsProps) => React.ReactNode;
+let longColumn: Column | null = null;
+const loading: Promise<Column> = import("./LongColumn").then((m) => (longColumn = m.LongColumn));
 
 /**
  * A column of cards where only those near the visible part of the scroller are
@@ -16,16 +19,20 @@ const LongColumn = lazy(() => import("./LongColumn").then((m) => ({ default: m.L
  * `reveal`, is scrolled to first so it mounts and can take the focus.
  */
 export function WindowedCards(props: WindowedCardsProps) {
-  if (props.tasks.length < WINDOW_FROM) return <AllCards {...props} />;
+  return props.tasks.length < WINDOW_FROM ? <AllCards {...props} /> : <LongCards {...props} />;
+}
+
+function LongCards(props: WindowedCardsProps) {
+  const [Windowed, setWindowed] = useState<{ column: Column | null }>({ column: longColumn });
+  useEffect(() => {
+    if (!Windowed.column) void loading.then((column) => setWindowed({ column }));
+  }, [Windowed]);
+  if (Windowed.column) return <Windowed.column {...props} />;
   // Until the windowed column is there, its first screenful stands in for it, as
   // tall as the whole column so the scroll bar and an early scroll stay true.
   const step = props.estimate + props.gap;
   const firstScreen = props.tasks.slice(0, Math.ceil(FIRST_SCREEN / step));
-  return (
-    <Suspense fallback={<AllCards {...props} tasks={firstScreen} height={props.tasks.length * step - props.gap} />}>
-      <LongColumn {...props} />
-    </Suspense>
-  );
+  return <AllCards {...props} tasks={firstScreen} height={props.tasks.length * step - props.gap} />;
 }
 
 function AllCards({ tasks, className, role, label, itemRole, itemClassName, renderCard, height }: WindowedCardsProps & { height?: number }) {
