@@ -81,6 +81,12 @@ describe("decodeSnapshot", () => {
     expect(() => decodeSnapshot(json)).not.toThrow();
   });
 
+  it("checks an answer handed back again only once, and gives the same snapshot", () => {
+    const answer = snapshotJson();
+    expect(decodeSnapshot(answer)).toBe(decodeSnapshot(answer));
+    expect(decodeSnapshot(snapshotJson())).not.toBe(decodeSnapshot(answer));
+  });
+
   it("writes a readable message", () => {
     expect(() => decodeSnapshot(without("tasks"))).toThrow(
       "The workspace from the server could not be read (tasks is missing). Please try again.",

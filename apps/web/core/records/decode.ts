@@ -111,12 +111,17 @@ export function isSnapshotAnswer(answer: unknown): boolean {
   return isObject(answer) && answer.tasks !== undefined && answer.tasks !== null;
 }
 
+// An answer handed back again unchanged (the same object) is not checked twice.
+const decoded = new WeakMap<object, Snapshot>();
+
 /**
  * Checks the snapshot once, here, so that a malformed answer fails with a
  * readable error instead of breaking a screen that reads it later. Records
  * are kept as the very objects received, with every key they came with.
  */
 export function decodeSnapshot(answer: unknown): Snapshot {
+  const known = typeof answer === "object" && answer !== null ? decoded.get(answer) : undefined;
+  if (known) return known;
   const raw = checkRecord(answer, [], "the answer");
   checkRecord(raw.space, SPACE, "space");
   checkRecord(raw.me, ME, "me");
@@ -132,7 +137,7 @@ export function decodeSnapshot(answer: unknown): Snapshot {
   checkList(raw.configured, "configured", (item, at) => checkValue(item, "string", at));
 
   const realtime = typeof raw.realtime === "string" && raw.realtime !== "" ? raw.realtime : null;
-  return {
+  const snapshot = {
     ...raw,
     realtime,
     attachmentMaxBytes: nonNegative(raw.attachmentMaxBytes),
@@ -140,4 +145,6 @@ export function decodeSnapshot(answer: unknown): Snapshot {
     multipleAssignees: raw.multipleAssignees === true,
     gitCallbacks: isObject(raw.gitCallbacks) ? raw.gitCallbacks : {},
   } as unknown as Snapshot;
+  decoded.set(raw, snapshot);
+  return snapshot;
 }

@@ -20,7 +20,12 @@ function field(answer: unknown, key: "message" | "code"): string | undefined {
 
 /** The answer of a response, or the Service error it stands for. */
 export async function checkResponse(response: Response): Promise<Answer> {
-  const answer = parse(await response.text());
+  return checkText(response, await response.text());
+}
+
+/** The answer of a response whose text was read already, or the Service error it stands for. */
+export function checkText(response: Response, text: string): Answer {
+  const answer = parse(text);
   if (!response.ok) {
     throw new ServiceError(field(answer, "message") ?? requestFailedText(response.status), response.status, field(answer, "code"));
   }

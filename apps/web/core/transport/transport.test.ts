@@ -164,6 +164,46 @@ describe("the device session", () => {
   });
 });
 
+describe("an unchanged workspace", () => {
+  const state = (body: unknown) => () => json(200, body);
+
+  it("is the previous state answer itself when the text is the same, and parsed afresh when it is not", async () => {
+    fakeHost("r1");
+    const first = { tasks: [{ id: 1, title: "A" }] };
+    fakeServer({
+      refresh: [tokens("a1", "r2")],
+      state: [state(first), state(first), state({ tasks: [{ id: 1, title: "B" }] }), state(first)],
+      devices: [state({ devices: [] }), state({ devices: [] })],
+    });
+    const transport = createTransport();
+    const answers = [];
+    for (let i = 0; i < 4; i++) answers.push(await transport.sendAction("state", { space: 7 }));
+    expect(answers[1]).toBe(answers[0]);
+    expect(answers[2]).toEqual({ tasks: [{ id: 1, title: "B" }] });
+    expect(answers[3]).not.toBe(answers[0]);
+    expect(answers[3]).toEqual(first);
+    // Only the workspace is kept: other answers are always new objects.
+    expect(await transport.sendAction("devices")).not.toBe(await transport.sendAction("devices"));
+  });
+
+  it("outlasts a failed answer and ends with a sign-in", async () => {
+    fakeHost("r1");
+    const body = { tasks: [] };
+    fakeServer({
+      refresh: [tokens("a1", "r2")],
+      login: [tokens("a2", "r3")],
+      state: [state(body), () => json(503, body), state(body), state(body)],
+    });
+    const transport = createTransport();
+    const first = await transport.sendAction("state");
+    await expect(transport.sendAction("state")).rejects.toMatchObject({ status: 503 });
+    const second = await transport.sendAction("state");
+    await transport.sendAction("login", { email: "a@b.c" });
+    expect(await transport.sendAction("state")).not.toBe(second);
+    expect(second).toBe(first);
+  });
+});
+
 describe("credential-store failures", () => {
   it("fail a refresh with the host's text and no status", async () => {
     const host = fakeHost("r1");

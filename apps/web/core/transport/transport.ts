@@ -1,7 +1,7 @@
 import { hostCredential } from "../host";
 import { INCOMPLETE_SIGN_IN_TEXT, SIGN_IN_TEXT, ServiceError } from "./errors";
 import { deviceApiOrigin } from "./origin";
-import { type Answer, checkResponse } from "./response";
+import { type Answer, checkResponse, checkText } from "./response";
 
 export type ActionBody = Readonly<Record<string, unknown>> | FormData;
 
@@ -41,6 +41,9 @@ export function createTransport(options: TransportOptions = {}): Transport {
   // The access token lives in memory only: it is lost with the page by design.
   let access = "";
   let pendingRefresh: Promise<void> | null = null;
+  // The periodic refresh mostly brings back the very same workspace: an answer
+  // with the text of the last one is that answer itself, not parsed again.
+  let lastState: { text: string; answer: Answer } | null = null;
 
   async function callCredential(value?: string): Promise<string> {
     try {
@@ -65,7 +68,17 @@ export function createTransport(options: TransportOptions = {}): Transport {
     });
   }
 
+  async function readAnswer(action: string, response: Response): Promise<Answer> {
+    if (action !== "state") return checkResponse(response);
+    const text = await response.text();
+    if (response.ok && lastState?.text === text) return lastState.answer;
+    const answer = checkText(response, text);
+    lastState = { text, answer };
+    return answer;
+  }
+
   async function install(answer: Answer): Promise<void> {
+    lastState = null;
     access = textField(answer, "access");
     await callCredential(textField(answer, "refresh"));
   }
@@ -80,7 +93,7 @@ export function createTransport(options: TransportOptions = {}): Transport {
       return sendAction(action, body, false);
     }
 
-    const answer = await checkResponse(response);
+    const answer = await readAnswer(action, response);
     if (isTokenAction(action) && (textField(answer, "access") === "" || textField(answer, "refresh") === "")) {
       throw new ServiceError(INCOMPLETE_SIGN_IN_TEXT, response.status);
     }

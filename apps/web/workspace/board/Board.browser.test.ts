@@ -77,11 +77,17 @@ describe("the Board in a browser", { timeout: 30_000 }, () => {
 // moving and reading them must still work. 2,000 fillers: a thousand more cards
 // each in To Do and In Progress.
 const LONG = "?tasks=2000";
+/** The demo with the fillers, once its long columns are windowed. */
+async function openLong(size = { width: 1920, height: 900 }) {
+  const page = await harness.open(size, LONG);
+  await page.locator(".cards-windowed").first().waitFor();
+  return page;
+}
 const mountedCards = (page: Page, status: string) => lane(page, status).locator(".task-card").count();
 
 describe("long lanes and lists", { timeout: 30_000 }, () => {
   it("mounts a screenful of a long lane and brings in cards as the board scrolls", async () => {
-    const page = await harness.open({ width: 1920, height: 900 }, LONG);
+    const page = await openLong();
     expect(await lane(page, "To Do").locator(".lane-count").textContent()).toBe("1002");
     expect(await mountedCards(page, "To Do")).toBeLessThan(40);
     expect(await page.getByText("Filler task 1999", { exact: true }).count()).toBe(0);
@@ -97,7 +103,7 @@ describe("long lanes and lists", { timeout: 30_000 }, () => {
   });
 
   it("scrolls a task just created far down a long lane into view and highlights it", async () => {
-    const page = await harness.open({ width: 1920, height: 900 }, LONG);
+    const page = await openLong();
     expect(await page.getByText("Filler task 1999", { exact: true }).count()).toBe(0);
     await page.evaluate(() => window.markFresh!(2098));
     const fresh = page.locator(".card-shell.fresh", { hasText: "Filler task 1999" });
@@ -107,7 +113,7 @@ describe("long lanes and lists", { timeout: 30_000 }, () => {
   });
 
   it("moves a card from a long lane by drag and drop and from the keyboard", async () => {
-    const page = await harness.open({ width: 1920, height: 900 }, LONG);
+    const page = await openLong();
     await page.getByText("Filler task 3", { exact: true }).dragTo(lane(page, "Done"));
     await expect.poll(() => laneOf(page, "Filler task 3")).toBe("Done");
 
@@ -121,7 +127,7 @@ describe("long lanes and lists", { timeout: 30_000 }, () => {
   });
 
   it("tells assistive technology the whole length of a long list", async () => {
-    const page = await harness.open({ width: 1360, height: 880 }, LONG);
+    const page = await openLong({ width: 1360, height: 880 });
     await page.getByRole("button", { name: "List" }).click();
     const list = page.getByRole("list", { name: "Tasks" });
     await list.waitFor();

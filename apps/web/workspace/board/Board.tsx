@@ -1,5 +1,5 @@
 import { Plus } from "lucide-react";
-import { useMemo, useState, type DragEvent } from "react";
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import type { Status } from "../../core/records";
 import { StatusChip } from "../chips";
 import type { Snapshot, Task } from "../shell";
@@ -25,19 +25,25 @@ export function Board(props: BoardProps) {
   const actions = useStableCardActions(props);
   const source = useCardSource(props.data);
   const lanes = useMemo(() => boardLanes(tasks), [tasks]);
-  const flags: CardFlags = { list: false, canMove: !isViewer, moveDisabled: inFlight };
+  const flags = useMemo<CardFlags>(() => ({ list: false, canMove: !isViewer, moveDisabled: inFlight }), [isViewer, inFlight]);
 
-  const drop = (status: Status, event: DragEvent) => {
+  // Stable handlers, so a lane whose cards did not change skips the refresh.
+  const latest = useRef(props);
+  useLayoutEffect(() => {
+    latest.current = props;
+  });
+  const drop = useCallback((status: Status, event: DragEvent) => {
     event.preventDefault();
-    const task = droppedTask(event.dataTransfer.getData("text/plain"), tasks);
-    if (task) props.moveTask(task, status);
-  };
+    const task = droppedTask(event.dataTransfer.getData("text/plain"), latest.current.tasks);
+    if (task) latest.current.moveTask(task, status);
+  }, []);
+  const add = useCallback((status: Status) => latest.current.newTask(status), []);
 
   return (
     <CardActionsContext.Provider value={actions}>
       <div className="board">
         {lanes.map((lane) => (
-          <Lane key={lane.status} lane={lane} source={source} flags={flags} canAdd={!isViewer} onAdd={props.newTask} onDrop={drop} />
+          <Lane key={lane.status} lane={lane} source={source} flags={flags} canAdd={!isViewer} onAdd={add} onDrop={drop} />
         ))}
       </div>
     </CardActionsContext.Provider>
@@ -60,7 +66,21 @@ interface LaneProps {
   onDrop(status: Status, event: DragEvent): void;
 }
 
-function Lane({ lane, source, flags, canAdd, onAdd, onDrop }: LaneProps) {
+/** Lanes compare their cards one by one: a refresh rebuilds every lane's list. */
+function sameLane(a: LaneProps, b: LaneProps): boolean {
+  return (
+    a.lane.status === b.lane.status &&
+    a.lane.tasks.length === b.lane.tasks.length &&
+    a.lane.tasks.every((task, i) => task === b.lane.tasks[i]) &&
+    a.source === b.source &&
+    a.flags === b.flags &&
+    a.canAdd === b.canAdd &&
+    a.onAdd === b.onAdd &&
+    a.onDrop === b.onDrop
+  );
+}
+
+const Lane = memo(function Lane({ lane, source, flags, canAdd, onAdd, onDrop }: LaneProps) {
   const { status, tasks } = lane;
   const [over, setOver] = useState(false);
   return (
@@ -106,4 +126,4 @@ function Lane({ lane, source, flags, canAdd, onAdd, onDrop }: LaneProps) {
       )}
     </section>
   );
-}
+}, sameLane);

@@ -1,0 +1,108 @@
+import { useVirtualizer } from "@tanstack/react-virtual";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useShell } from "../shell";
+import { useCardActions } from "./actions";
+import { FIRST_SCREEN, type WindowedCardsProps } from "./column";
+
+/**
+ * A long column where only the cards near the visible part of the scroller are
+ * mounted. Its own file: the windowing library loads with the first long column.
+ */
+export function LongColumn({ tasks, scroller, estimate, gap, className, role, label, itemRole, itemClassName, renderCard }: WindowedCardsProps) {
+  const container = useRef<HTMLDivElement>(null);
+  const actions = useCardActions();
+  const [margin, setMargin] = useState(0);
+  // The column may take over from its stand-in after the board was scrolled: the
+  // virtualizer starts at the top, so keep where the scroller already stands.
+  const scrolledTo = useRef(0);
+  useLayoutEffect(() => {
+    const scrolling = container.current && scroller(container.current);
+    scrolledTo.current = scrolling?.scrollTop ?? 0;
+  }, [scroller]);
+  // Nothing here is memoised on the virtualizer's functions, which change under it.
+  // eslint-disable-next-line react-hooks/incompatible-library
+  const virtualizer = useVirtualizer({
+    count: tasks.length,
+    getScrollElement: () => (container.current ? scroller(container.current) : null),
+    estimateSize: () => estimate,
+    getItemKey: (index) => tasks[index]!.id,
+    gap,
+    overscan: 6,
+    scrollMargin: margin,
+    // Before the first layout (and in layout-less tests) draw a screenful.
+    initialRect: { width: 0, height: FIRST_SCREEN },
+  });
+
+  // Where the column starts inside the scroller's content: the lane head or the
+  // view's toolbar stands above it.
+  useLayoutEffect(() => {
+    const element = container.current;
+    const scrolling = element && scroller(element);
+    if (!element || !scrolling) return;
+    const measure = () =>
+      setMargin(Math.max(0, Math.round(element.getBoundingClientRect().top - scrolling.getBoundingClientRect().top + scrolling.scrollTop)));
+    measure();
+    if (typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(scrolling);
+    return () => observer.disconnect();
+  }, [scroller]);
+
+  useLayoutEffect(() => {
+    if (scrolledTo.current > 0) virtualizer.scrollToOffset(scrolledTo.current);
+  }, [virtualizer]);
+
+  const indexOf = useRef((taskId: number) => tasks.findIndex((task) => task.id === taskId));
+  indexOf.current = (taskId: number) => tasks.findIndex((task) => task.id === taskId);
+
+  // A keyboard move lands with the next snapshot: bring the moved card in so it mounts.
+  useLayoutEffect(() => {
+    const wanted = actions.wanted();
+    const index = wanted === null ? -1 : indexOf.current(wanted);
+    if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
+  }, [actions, tasks, virtualizer]);
+
+  // A task just created may stand far down the column: scroll to it so it mounts
+  // and the screen can highlight it.
+  const { freshTask } = useShell();
+  useLayoutEffect(() => {
+    const index = freshTask === null ? -1 : indexOf.current(freshTask);
+    if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
+  }, [freshTask, virtualizer]);
+
+  useEffect(
+    () =>
+      actions.onReveal((taskId) => {
+        const index = indexOf.current(taskId);
+        if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
+      }),
+    [actions, virtualizer],
+  );
+
+  const items = virtualizer.getVirtualItems();
+  const offset = items[0] ? items[0].start - margin : 0;
+  return (
+    <div ref={container} className={`${className} cards-windowed`} style={{ height: virtualizer.getTotalSize() }}>
+      <div className="cards-window" role={role} aria-label={label} style={{ transform: `translateY(${offset}px)`, gap }}>
+        {items.map((item) => {
+          const task = tasks[item.index]!;
+          return (
+            <div
+              key={item.key}
+              ref={virtualizer.measureElement}
+              data-index={item.index}
+              data-task={task.id}
+              role={itemRole}
+              // Screen readers still hear the whole length and each card's place in it.
+              aria-setsize={itemRole ? tasks.length : undefined}
+              aria-posinset={itemRole ? item.index + 1 : undefined}
+              className={itemClassName}
+            >
+              {renderCard(task)}
+            </div>
+          );
+        })}
+      </div>
+    </div>
+  );
+}
