@@ -110,6 +110,7 @@ export async function startDriver(env) {
   await waitForHttp(`${base}/status`, child);
   return {
     base,
+    pid: child.pid,
     async stop() {
       child.kill("SIGTERM");
       await exited(child);
