@@ -7,6 +7,7 @@
 
 #include "core/app/origin.hpp"
 #include "core/assets/serve.hpp"
+#include "core/shell/compositing_rules.hpp"
 #include "core/shell/window_shell.hpp"
 #include "platform/linux/shell/automation.hpp"
 #include "platform/linux/shell/bridge.hpp"
@@ -43,6 +44,28 @@ WebKitWebContext* create_context(const app::app_context& app, std::string& error
     webkit_web_context_allow_tls_certificate_for_host(context, cert, "localhost");
   }
   return context;
+}
+
+bool has_render_node() {
+  g_autoptr(GDir) dri = g_dir_open("/dev/dri", 0, nullptr);
+  if (!dri) return false;
+  while (const char* name = g_dir_read_name(dri)) {
+    if (g_str_has_prefix(name, "renderD")) return true;
+  }
+  return false;
+}
+
+// Without a GPU, WebKit's painting through GL runs on Mesa's CPU emulation of one and holds
+// GL buffers for every tile, the biggest share of the web process's memory; painting on the
+// CPU directly draws the same and costs far less. Set before the web process starts, which
+// inherits it; a value the user set stays. (Turning compositing off altogether saves a little
+// more, but then WebKit's snapshots of the view stall, which the window's tests rely on.)
+void paint_on_cpu_without_gpu() {
+  const char* always_software = g_getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (gl_renders_in_software(always_software ? std::optional<std::string_view>(always_software) : std::nullopt,
+                             has_render_node())) {
+    g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+  }
 }
 
 // The product icon comes from the embedded table like everything else of the client.
@@ -100,6 +123,7 @@ std::optional<std::string> run(const app::app_context& app, const command_handle
   if (app.windows.empty()) return std::string("no window to open");
   const app::window_config& config = app.windows.front();
 
+  paint_on_cpu_without_gpu();
   std::string error;
   WebKitWebContext* context = create_context(app, error);
   if (!context) return error;
