@@ -1,8 +1,8 @@
 // Cold start: from the process start to the sign-in card painted, for the host and for the
 // same client in Chromium as an `--app` window, each in a fresh profile every run.
 //   node bench/footprint/coldstart.mjs [runs]     (through coldstart.sh)
-import { startXvfb } from "../../tests/desktop/harness.mjs";
-import { launchChromium, launchHost, median, row, startStage } from "./sides.mjs";
+import { median, ms, row } from "../row.mjs";
+import { measureBoth } from "./sides.mjs";
 
 const runs = Number(process.argv[2] ?? 5);
 
@@ -13,42 +13,34 @@ const runs = Number(process.argv[2] ?? 5);
 const SIGN_IN_PAINTED = `
   const shown = () => [...document.querySelectorAll("h1")].some((h) => h.textContent === "Welcome back");
   const now = () => performance.timeOrigin + performance.now();
-  if (shown()) return done({ late: true, at: now() });
-  const painted = () => requestAnimationFrame(() => setTimeout(() => done({ late: false, at: now() })));
+  // The first paint (the holding screen, before the stored sign-in is known) and the
+  // entry document's arrival, to see where the time goes.
+  const marks = () => ({
+    firstPaint: performance.timeOrigin + (performance.getEntriesByType("paint")[0]?.startTime ?? NaN),
+    document: performance.timeOrigin + (performance.getEntriesByType("navigation")[0]?.responseEnd ?? NaN),
+  });
+  if (shown()) return done({ late: true, at: now(), ...marks() });
+  const painted = () => requestAnimationFrame(() => setTimeout(() => done({ late: false, at: now(), ...marks() })));
   const watch = new MutationObserver(() => shown() && (watch.disconnect(), painted()));
   watch.observe(document, { childList: true, subtree: true, characterData: true });
 `;
 
-const xvfb = await startXvfb();
-const stage = await startStage();
-const sides = {
-  host: () => launchHost(xvfb.display),
-  chromium: () => launchChromium(xvfb.display, `${stage.site.origin}/index.html`),
-};
-const figures = { host: [], chromium: [] };
-let late = 0;
-try {
-  for (let run = 1; run <= runs; run++) {
-    for (const [name, launch] of Object.entries(sides)) {
-      const app = await launch();
-      try {
-        const painted = await app.settle(SIGN_IN_PAINTED);
-        const ms = painted.at - app.startedAt();
-        figures[name].push(ms);
-        if (painted.late) late++;
-        console.log(`run ${run} ${name}: ${ms.toFixed(0)} ms to the sign-in card${painted.late ? " (shown before the first look)" : ""}`);
-      } finally {
-        await app.stop();
-      }
-    }
-  }
-} finally {
-  await stage.stop();
-  await xvfb.stop();
-}
+let lateRuns = 0;
+const figures = await measureBoth(runs, async (app) => {
+  const painted = await app.settle(SIGN_IN_PAINTED);
+  const elapsed = painted.at - app.startedAt();
+  if (painted.late) lateRuns++;
+  const since = (at) => (at - app.startedAt()).toFixed(0);
+  const late = painted.late ? " (shown before the first look)" : "";
+  return {
+    value: elapsed,
+    note: `${elapsed.toFixed(0)} ms to the sign-in card${late}; entry document at ${since(painted.document)} ms, first paint at ${since(painted.firstPaint)} ms`,
+  };
+});
 
 const host = median(figures.host);
 const reference = median(figures.chromium);
 console.log(`medians of ${runs}: host ${host.toFixed(0)} ms, Chromium --app ${reference.toFixed(0)} ms` +
-  (late ? `; ${late} run(s) found the card already shown` : ""));
-console.log(row("cold start to the sign-in card", host, reference, 1, "ms"));
+  (lateRuns ? `; ${lateRuns} run(s) found the card already shown` : ""));
+console.log(row({ figure: "cold start to the sign-in card", now: ms(host), reference: ms(reference), ratio: host / reference,
+  limit: 1.0, target: "≤ 1.0×" }));

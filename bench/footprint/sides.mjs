@@ -4,32 +4,22 @@
 // server with the demo data. Run through memory.sh / coldstart.sh, which build what is
 // needed and set ORBILO_E2E_PORT, ORBILO_E2E_TLS, ORBILO_BUILD_DIR, ORBILO_SERVER and
 // ORBILO_WEB_DIR.
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { createHash, X509Certificate } from "node:crypto";
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
-import { readFile } from "node:fs/promises";
-import { createServer } from "node:http";
 import { tmpdir } from "node:os";
-import { extname, join, normalize, sep } from "node:path";
+import { join } from "node:path";
 import { chromium } from "playwright-core";
-import { Session, makeSandbox, startDriver } from "../../tests/desktop/harness.mjs";
+import { Session, makeSandbox, startDriver, startXvfb } from "../../tests/desktop/harness.mjs";
 import { signIn as signInHost, startServer } from "../../tests/e2e/host/window.mjs";
+import { signInPage } from "../window/chromium.mjs";
+import { serveFolder } from "../window/site.mjs";
 
 const PASSWORD = "demo-footprint-password";
 
 // Page-side conditions, the same source on both sides. `settle` bodies call `done`.
 export const SIGN_IN_SHOWN = `return [...document.querySelectorAll("h1")].some((h) => h.textContent === "Welcome back")`;
 export const BOARD_DRAWN = `return document.querySelectorAll(".board .card-key").length > 0 && document.fonts.status === "loaded"`;
-
-export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
-// One machine-readable figure; bench/run.sh collects these lines.
-// `reference` may carry a note after its number ("330 MiB when filed").
-export function row(figure, value, reference, target, unit, note = "") {
-  const ratio = value / reference;
-  return ["ROW", figure, `${value.toFixed(0)} ${unit}`, `${reference.toFixed(0)} ${unit}${note}`,
-    `${ratio.toFixed(2)}×`, `≤ ${target.toFixed(1)}×`, ratio <= target ? "ok" : "OVER"].join("\t");
-}
 
 export async function until(check, what, timeoutMs = 30_000) {
   for (let waited = 0; waited < timeoutMs; waited += 50) {
@@ -40,22 +30,6 @@ export async function until(check, what, timeoutMs = 30_000) {
 }
 
 // ---- the local server and the client over plain http, as the browser tests serve it
-
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".png": "image/png",
-  ".svg": "image/svg+xml", ".woff2": "font/woff2" };
-
-function serveFolder(dir) {
-  const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url ?? "/", "http://x").pathname);
-    const file = normalize(join(dir, path));
-    const body = await readFile(file.startsWith(dir + sep) ? file : join(dir, "index.html")).catch(() =>
-      readFile(join(dir, "index.html")));
-    response.writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "text/html" }).end(body);
-  });
-  return new Promise((ok) =>
-    server.listen(0, "127.0.0.1", () =>
-      ok({ origin: `http://127.0.0.1:${server.address().port}`, stop: () => new Promise((done) => server.close(done)) })));
-}
 
 /** The demo server on the host's built-in port, open to the host and to the http copy of the client. */
 export async function startStage() {
@@ -100,18 +74,24 @@ export function processTree(root) {
   return tree.filter((pid) => all.has(pid)).map((pid) => ({ pid, comm: all.get(pid).comm }));
 }
 
-/** PSS in KiB of each process of the tree under `root`, and their sum. */
+/**
+ * PSS in KiB of each process of the tree under `root` and their sum, and the private
+ * part alone (USS): PSS shares library pages with every other process mapping them, so
+ * it drops when other WebKit or Chromium processes run on the machine; USS does not.
+ */
 export function treePss(root) {
   const parts = processTree(root).map(({ pid, comm }) => {
-    let kib = 0;
+    let text = "";
     try {
-      kib = Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))?.[1] ?? 0);
+      text = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
     } catch {
       // ended meanwhile
     }
-    return { pid, comm, kib };
+    const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, "m").exec(text)?.[1] ?? 0);
+    return { pid, comm, kib: field("Pss"), privateKib: field("Private_Clean") + field("Private_Dirty") };
   });
-  return { kib: parts.reduce((sum, p) => sum + p.kib, 0), parts };
+  const sum = (key) => parts.reduce((total, p) => total + p[key], 0);
+  return { kib: sum("kib"), privateKib: sum("privateKib"), parts };
 }
 
 /** The process started as `binary` below `root` (the driver launches it through a shell). */
@@ -123,6 +103,8 @@ export function findBelow(root, comm) {
 
 /** The host in a fresh profile, launched by its own WebKitWebDriver. */
 export async function launchHost(display) {
+  // A fresh start also means no refresh token left in the keyring by the run before.
+  spawnSync("secret-tool", ["clear", "service", "com.corvane.quil", "account", "refresh"]); // fails when there is none
   const sandbox = makeSandbox();
   sandbox.env.DISPLAY = display;
   sandbox.env.MESA_SHADER_CACHE_DISABLE = "true";
@@ -178,11 +160,7 @@ export async function launchChromium(display, url) {
     check: (source) => page.evaluate(`(() => { ${source} })()`),
     settle: (body) => page.evaluate(`new Promise((done) => { ${body} })`),
     pid: () => child.pid,
-    async signIn({ email, password }) {
-      await page.getByLabel("Email").fill(email);
-      await page.getByLabel("Password").fill(password);
-      await page.getByRole("button", { name: "Sign in", exact: true }).click();
-    },
+    signIn: (server) => signInPage(page, server),
     async stop() {
       await browser.close().catch(() => {});
       if (child.exitCode === null) {
@@ -190,7 +168,44 @@ export async function launchChromium(display, url) {
         child.kill("SIGTERM");
         await ended;
       }
-      rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
+      // Its helper processes may still write into the profile for a moment.
+      try {
+        rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
+      } catch {
+        // left for the system's temporary-file cleaning
+      }
     },
   };
+}
+
+/**
+ * Runs `measure(app, stage)` on a fresh host and a fresh Chromium in turn, `runs` times,
+ * so both sides see the same machine; resolves with each side's figures.
+ */
+export async function measureBoth(runs, measure) {
+  const xvfb = await startXvfb();
+  const stage = await startStage();
+  const sides = {
+    host: () => launchHost(xvfb.display),
+    chromium: () => launchChromium(xvfb.display, `${stage.site.origin}/index.html`),
+  };
+  const figures = { host: [], chromium: [] };
+  try {
+    for (let run = 1; run <= runs; run++) {
+      for (const [name, launch] of Object.entries(sides)) {
+        const app = await launch();
+        try {
+          const { value, note } = await measure(app, stage);
+          figures[name].push(value);
+          console.log(`run ${run} ${name}: ${note}`);
+        } finally {
+          await app.stop();
+        }
+      }
+    }
+  } finally {
+    await stage.stop();
+    await xvfb.stop();
+  }
+  return figures;
 }
