@@ -11,9 +11,9 @@ export type FaultMode =
   /** A black hole: new connections are accepted and what anyone sends is swallowed; nothing is answered. */
   | { kind: "drop" }
   /**
-   * Requests go through; a connection is closed once this many bytes of a
-   * server answer passed. A connection's first answer, the TLS handshake's,
-   * always passes, so every request reaches the server.
+   * Requests reach the server and are carried out; the client's connection is
+   * closed once this many bytes of the answer to a request passed. The TLS
+   * handshake's own messages pass.
    */
   | { kind: "cut"; afterBytes: number }
   /** Sockets stay open at both ends and new ones open, but nothing is carried either way. */
@@ -50,16 +50,32 @@ interface Link {
   server: Socket | undefined;
   /** Lost bytes or a peer gone: the TLS stream can never be read again. */
   broken: boolean;
-  /** Answers the server began: server bytes after the client last sent. */
-  answers: number;
-  answering: boolean;
-  /** Bytes of the current answer forwarded. */
+  /** The client sent a request whose answer has not been cut yet. */
+  asked: boolean;
+  /** Bytes of the answer to the last request forwarded. */
   answered: number;
+  /** The client finished its handshake; the server's session tickets come next and are no answer. */
+  finished: boolean;
+  ticketsDue: boolean;
+  /** Cut: the client is gone, the server's answer is read and dropped until it closes. */
+  cutOff: boolean;
   /** When the last delayed chunk of each direction goes out, so order is kept. */
   due: { up: number; down: number };
 }
 
 const isBlackout = (mode: FaultMode) => mode.kind === "drop" || mode.kind === "half-open";
+
+/** An encrypted TLS record a handshake's Finished could not fill, that is a request. */
+const REQUEST_RECORD_BYTES = 100;
+
+/** The largest encrypted TLS record in a chunk: record headers stay readable. */
+function largestRecord(chunk: Buffer): number {
+  let largest = 0;
+  for (let at = 0; at + 5 <= chunk.length; at += 5 + chunk.readUInt16BE(at + 3)) {
+    if (chunk[at] === 23) largest = Math.max(largest, chunk.readUInt16BE(at + 3));
+  }
+  return largest;
+}
 
 export async function startFaultProxy(target: { host: string; port: number }): Promise<FaultProxy> {
   let current: FaultMode = { kind: "pass" };
@@ -82,26 +98,36 @@ export async function startFaultProxy(target: { host: string; port: number }): P
     changed();
   };
 
+  /**
+   * Closes the client's side after `part`; the server's side only stops
+   * writing, so the server still reads and carries out what it was sent.
+   */
+  const cut = (link: Link, part: Buffer) => {
+    counters.cut++;
+    link.broken = true;
+    link.cutOff = true;
+    link.client.end(part, () => link.client.destroy());
+    link.server?.end();
+    changed();
+  };
+
   const forward = (link: Link, direction: "up" | "down", chunk: Buffer) => {
     const to = direction === "up" ? link.server : link.client;
+    if (link.cutOff) return;
     if (!to || link.broken || isBlackout(current)) return swallow(link);
-    if (direction === "up") link.answering = false;
-    else if (!link.answering) {
-      link.answering = true;
-      link.answers++;
-      link.answered = 0;
-    }
-    if (current.kind === "cut" && direction === "down" && link.answers > 1) {
-      const room = current.afterBytes - link.answered;
-      if (chunk.length >= room) {
-        if (room > 0) to.write(chunk.subarray(0, room));
-        counters.cut++;
-        // Let what fits reach the client before the connection goes.
-        to.end(() => end(link));
-        link.broken = true;
-        changed();
-        return;
+    const tickets = direction === "down" && link.ticketsDue;
+    if (tickets) link.ticketsDue = false;
+    if (direction === "up") {
+      const largest = largestRecord(chunk);
+      if (largest > 0 && !link.finished) link.finished = link.ticketsDue = true;
+      if (largest > REQUEST_RECORD_BYTES) {
+        link.asked = true;
+        link.answered = 0;
       }
+    }
+    if (current.kind === "cut" && direction === "down" && link.asked && !tickets) {
+      const room = current.afterBytes - link.answered;
+      if (chunk.length >= room) return cut(link, chunk.subarray(0, room));
       link.answered += chunk.length;
     }
     if (current.kind === "delay") {
@@ -129,9 +155,11 @@ export async function startFaultProxy(target: { host: string; port: number }): P
       server: undefined,
       // A link opened in a black-out has a peer that will not know it.
       broken: isBlackout(current),
-      answers: 0,
-      answering: false,
+      asked: false,
       answered: 0,
+      cutOff: false,
+      finished: false,
+      ticketsDue: false,
       due: { up: 0, down: 0 },
     };
     links.add(link);
@@ -140,7 +168,8 @@ export async function startFaultProxy(target: { host: string; port: number }): P
     client.on("close", () => {
       links.delete(link);
       counters.open--;
-      link.server?.destroy();
+      // A cut server side finishes the request it was sent and closes by itself.
+      if (!link.cutOff) link.server?.destroy();
       changed();
     });
     // A black hole never reaches the server; a half-open link does, and stays silent.
