@@ -1,19 +1,26 @@
 // The client against the real server through a link that breaks: a loopback
 // proxy between chromium and orbilo-server delays, swallows, cuts, freezes or
 // refuses the traffic while journeys check what the user sees.
+import { mkdirSync } from "node:fs";
+import { resolve } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from "vitest";
-import { callAction, launchBrowser, openApp, registerAccount, signIn, type Account, type App } from "./harness";
+import { callAction, launchBrowser, openApp, registerAccount, seriousViolations, signIn, type Account, type App } from "./harness";
 import { startFaultProxy, type FaultMode, type FaultProxy } from "./harness/faultProxy";
 
 /** Long enough for a silent link: the next 12 s tick plus the snapshot's time limit. */
 const OUTAGE_MS = 60_000;
 
+const pictures = resolve(import.meta.dirname, "../../test-results/faults");
+
 let proxy: FaultProxy;
 let browser: Browser;
 let app: App | undefined;
+// One account for the file: the server limits new accounts per address and hour.
+let workspace: Workspace;
 
 beforeAll(async () => {
+  workspace = await freshWorkspace();
   const server = new URL(inject("apiOrigin"));
   proxy = await startFaultProxy({ host: "127.0.0.1", port: Number(server.port) });
   // The client was built for the server's address; this browser reaches it through the proxy.
@@ -44,6 +51,9 @@ async function freshWorkspace(): Promise<Workspace> {
 }
 
 /** Creates a task through the server directly, as another device would. */
+/** A title no other journey uses, as they share the workspace. */
+const unique = (title: string) => `${title} ${Math.random().toString(36).slice(2, 8)}`;
+
 async function createElsewhere({ access, space }: Workspace, title: string): Promise<void> {
   await callAction("task", {
     space, id: 0, version: 0, project: null, title, description: "", priority: "Medium",
@@ -125,6 +135,17 @@ async function faultyWindow(workspace: Workspace) {
   return { page, live };
 }
 
+/** The window at both widths, to be looked at, with the header checked by axe. */
+async function photograph(page: Page, name: string) {
+  mkdirSync(pictures, { recursive: true });
+  for (const width of [1360, 560]) {
+    await page.setViewportSize({ width, height: 880 });
+    expect(await seriousViolations(page, ".header")).toEqual([]);
+    await page.screenshot({ path: resolve(pictures, `${name}-${width}.png`) });
+  }
+  await page.setViewportSize({ width: 1360, height: 880 });
+}
+
 const notice = (page: Page) => page.locator(".header").getByText("Offline", { exact: true });
 const shown = (page: Page, title: string) => page.getByText(title, { exact: true });
 
@@ -140,49 +161,53 @@ describe("the client through a failing link", () => {
   ];
 
   it.each(faults)("under $name shows Offline, keeps the tasks and recovers", async ({ mode, live: liveCheck }) => {
-    const workspace = await freshWorkspace();
-    await createElsewhere(workspace, "Kept through the outage");
+    const kept = unique("Kept through the outage");
+    const meanwhile = unique("Made during the outage");
+    await createElsewhere(workspace, kept);
     const { page, live } = await faultyWindow(workspace);
-    await shown(page, "Kept through the outage").waitFor();
+    await shown(page, kept).waitFor();
 
     proxy.set(mode);
     await notice(page).waitFor({ timeout: OUTAGE_MS });
-    expect(await shown(page, "Kept through the outage").count()).toBe(1);
-    await createElsewhere(workspace, "Made during the outage");
+    expect(await shown(page, kept).count()).toBe(1);
+    if (mode.kind === "refuse") await photograph(page, "offline");
+    await createElsewhere(workspace, meanwhile);
 
     const subscribedBefore = live.subscribed;
     proxy.set({ kind: "pass" });
-    await shown(page, "Made during the outage").waitFor({ timeout: OUTAGE_MS });
+    await shown(page, meanwhile).waitFor({ timeout: OUTAGE_MS });
     await notice(page).waitFor({ state: "detached" });
-    expect(await shown(page, "Kept through the outage").count()).toBe(1);
-    expect(await shown(page, "Made during the outage").count()).toBe(1);
+    expect(await shown(page, kept).count()).toBe(1);
+    expect(await shown(page, meanwhile).count()).toBe(1);
 
     if (liveCheck !== "unchecked") {
       if (liveCheck === "new socket") {
         await expect.poll(() => live.subscribed, { timeout: OUTAGE_MS }).toBeGreaterThan(subscribedBefore);
       }
       const changedBefore = live.changed;
-      await createElsewhere(workspace, "Announced after the outage");
+      const announced = unique("Announced after the outage");
+      await createElsewhere(workspace, announced);
       await expect.poll(() => live.changed, { timeout: OUTAGE_MS }).toBeGreaterThan(changedBefore);
-      await shown(page, "Announced after the outage").waitFor();
+      await shown(page, announced).waitFor();
     }
     expect((await flights(page)).max).toBe(1);
   }, 3 * OUTAGE_MS);
 
   it("never runs two snapshot fetches at once on a slow link", async () => {
-    const workspace = await freshWorkspace();
+    const first = unique("First slow change");
+    const second = unique("Second slow change");
     const { page, live } = await faultyWindow(workspace);
     proxy.set({ kind: "delay", ms: 1_500 });
 
     // Each change elsewhere is announced live and fetched at once; the second
     // announcement comes while the first fetch is still on its way.
     const changedBefore = live.changed;
-    await createElsewhere(workspace, "First slow change");
+    await createElsewhere(workspace, first);
     await expect.poll(async () => (await flights(page)).now, { timeout: OUTAGE_MS }).toBe(1);
-    await createElsewhere(workspace, "Second slow change");
+    await createElsewhere(workspace, second);
     await expect.poll(() => live.changed, { timeout: OUTAGE_MS }).toBeGreaterThan(changedBefore + 1);
-    await shown(page, "Second slow change").waitFor();
-    await shown(page, "First slow change").waitFor();
+    await shown(page, second).waitFor();
+    await shown(page, first).waitFor();
     expect((await flights(page)).max).toBe(1);
   }, 2 * OUTAGE_MS);
 });
@@ -199,16 +224,15 @@ describe("tasks created while the link fails", () => {
 
   /** Creates a task while answers are cut, then lets the link recover; gives the copies on the server and in the window. */
   async function createWhileCut(): Promise<{ onServer: number; inWindow: number }> {
-    const workspace = await freshWorkspace();
     const { page } = await faultyWindow(workspace);
-    const title = "Created as the answer was cut";
+    const title = unique("Created as the answer was cut");
 
     // The cross-origin preflight's short answer passes; the create's answer is cut.
     proxy.set({ kind: "cut", afterBytes: 400 });
     const cutBefore = proxy.counters().cut;
     const dialog = await createInEditor(page, title);
+    await proxy.until((counters) => counters.cut > cutBefore);
     await dialog.getByRole("alert").waitFor();
-    expect(proxy.counters().cut).toBeGreaterThan(cutBefore);
     // The request reached the server and was carried out.
     expect(await titlesOnServer(workspace, title)).toBeGreaterThan(0);
 
@@ -235,9 +259,8 @@ describe("tasks created while the link fails", () => {
   }, 2 * OUTAGE_MS);
 
   it("refuses a task created while offline with a clear error, and creates nothing", async () => {
-    const workspace = await freshWorkspace();
     const { page } = await faultyWindow(workspace);
-    const title = "Created while offline";
+    const title = unique("Created while offline");
 
     proxy.set({ kind: "refuse" });
     await notice(page).waitFor({ timeout: OUTAGE_MS });
