@@ -15,7 +15,8 @@ function chromiumPath(): string {
   throw new Error("No chromium on PATH; install it or set ORBILO_CHROMIUM.");
 }
 
-export function launchBrowser(): Promise<Browser> {
+/** `extraArgs` are further chromium flags, such as a host mapping that routes the server through a fault proxy. */
+export function launchBrowser(extraArgs: string[] = []): Promise<Browser> {
   return chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
@@ -28,6 +29,7 @@ export function launchBrowser(): Promise<Browser> {
       "--disable-sync",
       // Accept this run's server certificate and no other.
       `--ignore-certificate-errors-spki-list=${inject("spki")}`,
+      ...extraArgs,
     ],
     chromiumSandbox: process.getuid?.() !== 0,
   });

@@ -119,6 +119,29 @@ describe("fetching again", () => {
     expect(session.states()).toHaveLength(3);
   });
 
+  it("counts a fetch unanswered for 20 s as failed, calls it off and tries again on the next tick", async () => {
+    let hold = false;
+    const session = renderSession(send, (call) => (hold ? "hold" : workspaces(call)));
+    await flush();
+    hold = true;
+    await flush(12_000);
+    await flush(19_900);
+    expect(screen.queryByText("offline")).toBeNull();
+    await flush(100);
+    expect(screen.getByText("workspace 7")).toBeTruthy();
+    expect(screen.getByText("offline")).toBeTruthy();
+    expect(session.pending[0]!.signal?.aborted).toBe(true);
+    hold = false;
+    await flush(12_000);
+    expect(screen.queryByText("offline")).toBeNull();
+  });
+
+  it("shows the time limit's message when the first fetch never answers", async () => {
+    renderSession(send, () => "hold");
+    await flush(20_000);
+    expect(screen.getByRole("alert").textContent).toBe("The server did not answer in time. Please try again.");
+  });
+
   it('replaces a cached workspace with the message and "Retry" on a 403', async () => {
     let refuse = false;
     renderSession(send, (call) => (refuse ? serviceError(403, "You no longer have access to this workspace.") : workspaces(call)));
@@ -149,6 +172,8 @@ describe("fetching again", () => {
     onChange();
     await flush();
     expect(session.pending).toHaveLength(2);
+    // Called off, not left running beside the new one.
+    expect(session.pending.map((call) => call.signal?.aborted)).toEqual([true, false]);
     // The abandoned answer arrives last and must not replace the newer one.
     session.pending[1]!.resolve(snapshotOf(7, { realtime: "app-key", tasks: [] }));
     session.pending[0]!.resolve(snapshotOf(7, { realtime: "app-key" }));
@@ -282,7 +307,9 @@ describe("save", () => {
       session.pending.find((call) => call.action === "task")!.resolve(named("Saved"));
     }
     await act(() => saving);
-    session.pending.find((call) => call.action === "state")!.resolve(named("Old"));
+    const abandoned = session.pending.find((call) => call.action === "state")!;
+    expect(abandoned.signal?.aborted).toBe(true);
+    abandoned.resolve(named("Old"));
     await flush();
     expect(screen.getByText("named Saved")).toBeTruthy();
   });

@@ -23,6 +23,8 @@ export function snapshotOf(spaceId: number, extra: Record<string, unknown> = {})
 export interface Call {
   action: string;
   body: unknown;
+  /** Calls the request off, as the web view's fetch would. */
+  signal?: AbortSignal;
 }
 
 /** A request the test answers when it wants to. */
@@ -81,8 +83,8 @@ export function renderSession(
 ): Harness {
   const calls: Call[] = [];
   const pending: Pending[] = [];
-  sendAction.mockImplementation((action: string, body: unknown) => {
-    const call = { action, body };
+  sendAction.mockImplementation((action: string, body: unknown, _retry?: boolean, signal?: AbortSignal) => {
+    const call = { action, body, signal };
     calls.push(call);
     const outcome = answer(call);
     if (outcome === "hold") {

@@ -1,9 +1,10 @@
 import { useQuery, useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { prepareSaveBody, readAnswer, type SaveAction } from "../actions";
-import { decodeSnapshot, isSnapshotAnswer, type Snapshot } from "../records";
+import { isSnapshotAnswer, type Snapshot } from "../records";
 import { sendAction, type ActionBody } from "../transport";
 import { REFRESH_PERIOD_MS, boardKey } from "./cache";
+import { fetchSnapshot } from "./fetchSnapshot";
 import { needsSignIn } from "./failures";
 import { chooseScreen, type ScreenChoice } from "./screen";
 import { forgetSessionChoices, readOpenSpace, writeOpenSpace } from "./storage";
@@ -17,10 +18,6 @@ export interface Session {
   save: Save;
   busy: boolean;
   resetSession: () => void;
-}
-
-async function fetchSnapshot(spaceId: number): Promise<Snapshot> {
-  return decodeSnapshot(await sendAction("state", { space: spaceId === 0 ? null : spaceId }));
 }
 
 function resetBoards(cache: QueryClient): void {
@@ -44,7 +41,7 @@ export function useSession(subscribe?: Subscribe): Session {
   const enabled = !signedOut && !needsSignIn(cache.getQueryState(key)?.error);
   const query = useQuery({
     queryKey: key,
-    queryFn: () => fetchSnapshot(openId),
+    queryFn: ({ signal }) => fetchSnapshot(openId, signal),
     enabled,
     refetchInterval: saving ? false : REFRESH_PERIOD_MS,
   });

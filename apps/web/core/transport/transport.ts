@@ -13,7 +13,8 @@ export interface TransportOptions {
 }
 
 export interface Transport {
-  sendAction(action: string, body?: ActionBody, retry?: boolean): Promise<Answer>;
+  /** `signal` calls the request off; the snapshot fetch uses it when it is abandoned or takes too long. */
+  sendAction(action: string, body?: ActionBody, retry?: boolean, signal?: AbortSignal): Promise<Answer>;
   refreshAccess(): Promise<void>;
 }
 
@@ -53,7 +54,7 @@ export function createTransport(options: TransportOptions = {}): Transport {
     }
   }
 
-  function request(action: string, body: ActionBody, base: string): Promise<Response> {
+  function request(action: string, body: ActionBody, base: string, signal?: AbortSignal): Promise<Response> {
     const multipart = body instanceof FormData;
     const headers: Record<string, string> = { Accept: "application/json" };
     // The web view writes the multipart type itself, with the boundary it chose.
@@ -65,6 +66,7 @@ export function createTransport(options: TransportOptions = {}): Transport {
       // JSON.stringify leaves out keys whose value is undefined and keeps nulls.
       body: multipart ? body : JSON.stringify(body),
       credentials: "omit",
+      signal,
     });
   }
 
@@ -83,14 +85,14 @@ export function createTransport(options: TransportOptions = {}): Transport {
     await callCredential(textField(answer, "refresh"));
   }
 
-  async function sendAction(action: string, body: ActionBody = {}, retry = true): Promise<Answer> {
+  async function sendAction(action: string, body: ActionBody = {}, retry = true, signal?: AbortSignal): Promise<Answer> {
     const base = origin();
     if (access === "" && !isTokenAction(action)) await refreshAccess();
 
-    const response = await request(action, body, base);
+    const response = await request(action, body, base, signal);
     if (response.status === 401 && retry && !isTokenAction(action)) {
       await refreshAccess();
-      return sendAction(action, body, false);
+      return sendAction(action, body, false, signal);
     }
 
     const answer = await readAnswer(action, response);

@@ -1,0 +1,220 @@
+// A loopback TCP proxy that breaks the link between the client and the server
+// on demand. It forwards raw bytes, so TLS stays end to end and the server is
+// the real one; it sees connections and byte counts, never requests.
+import { createServer, connect, type AddressInfo, type Socket } from "node:net";
+
+export type FaultMode =
+  /** Bytes flow both ways untouched. */
+  | { kind: "pass" }
+  /** Every chunk, either way, arrives this much later (order kept). */
+  | { kind: "delay"; ms: number }
+  /** A black hole: new connections are accepted and what anyone sends is swallowed; nothing is answered. */
+  | { kind: "drop" }
+  /**
+   * Requests reach the server and are carried out; the client's connection is
+   * closed once this many bytes of the answer to a request passed. The TLS
+   * handshake's own messages pass.
+   */
+  | { kind: "cut"; afterBytes: number }
+  /** Sockets stay open at both ends and new ones open, but nothing is carried either way. */
+  | { kind: "half-open" }
+  /** Like a server that went away: open connections are closed and new ones closed at once. */
+  | { kind: "refuse" };
+
+export interface ProxyCounters {
+  /** Connections accepted from the client side (refused ones included). */
+  accepted: number;
+  /** Client-side connections open now. */
+  open: number;
+  /** Connections closed at once by the refuse mode. */
+  refused: number;
+  /** Connections closed mid-answer by the cut mode. */
+  cut: number;
+  /** Chunks swallowed by the drop and half-open modes. */
+  swallowed: number;
+}
+
+export interface FaultProxy {
+  /** The loopback port the client connects to instead of the server's. */
+  port: number;
+  mode(): FaultMode;
+  set(mode: FaultMode): void;
+  counters(): Readonly<ProxyCounters>;
+  /** Resolves once the counters satisfy the condition; checked on every change, never on a clock. */
+  until(condition: (counters: Readonly<ProxyCounters>) => boolean): Promise<void>;
+  close(): Promise<void>;
+}
+
+interface Link {
+  client: Socket;
+  server: Socket | undefined;
+  /** Lost bytes or a peer gone: the TLS stream can never be read again. */
+  broken: boolean;
+  /** The client sent a request whose answer has not been cut yet. */
+  asked: boolean;
+  /** Bytes of the answer to the last request forwarded. */
+  answered: number;
+  /** The client finished its handshake; the server's session tickets come next and are no answer. */
+  finished: boolean;
+  ticketsDue: boolean;
+  /** Cut: the client is gone, the server's answer is read and dropped until it closes. */
+  cutOff: boolean;
+  /** When the last delayed chunk of each direction goes out, so order is kept. */
+  due: { up: number; down: number };
+}
+
+const isBlackout = (mode: FaultMode) => mode.kind === "drop" || mode.kind === "half-open";
+
+/** An encrypted TLS record a handshake's Finished could not fill, that is a request. */
+const REQUEST_RECORD_BYTES = 100;
+
+/** The largest encrypted TLS record in a chunk: record headers stay readable. */
+function largestRecord(chunk: Buffer): number {
+  let largest = 0;
+  for (let at = 0; at + 5 <= chunk.length; at += 5 + chunk.readUInt16BE(at + 3)) {
+    if (chunk[at] === 23) largest = Math.max(largest, chunk.readUInt16BE(at + 3));
+  }
+  return largest;
+}
+
+export async function startFaultProxy(target: { host: string; port: number }): Promise<FaultProxy> {
+  let current: FaultMode = { kind: "pass" };
+  const counters: ProxyCounters = { accepted: 0, open: 0, refused: 0, cut: 0, swallowed: 0 };
+  const links = new Set<Link>();
+  const waiters = new Set<() => void>();
+
+  const changed = () => {
+    for (const check of [...waiters]) check();
+  };
+
+  const end = (link: Link) => {
+    link.client.destroy();
+    link.server?.destroy();
+  };
+
+  const swallow = (link: Link) => {
+    link.broken = true;
+    counters.swallowed++;
+    changed();
+  };
+
+  /**
+   * Closes the client's side after `part`; the server's side only stops
+   * writing, so the server still reads and carries out what it was sent.
+   */
+  const cut = (link: Link, part: Buffer) => {
+    counters.cut++;
+    link.broken = true;
+    link.cutOff = true;
+    link.client.end(part, () => link.client.destroy());
+    link.server?.end();
+    changed();
+  };
+
+  const forward = (link: Link, direction: "up" | "down", chunk: Buffer) => {
+    const to = direction === "up" ? link.server : link.client;
+    if (link.cutOff) return;
+    if (!to || link.broken || isBlackout(current)) return swallow(link);
+    const tickets = direction === "down" && link.ticketsDue;
+    if (tickets) link.ticketsDue = false;
+    if (direction === "up") {
+      const largest = largestRecord(chunk);
+      if (largest > 0 && !link.finished) link.finished = link.ticketsDue = true;
+      if (largest > REQUEST_RECORD_BYTES) {
+        link.asked = true;
+        link.answered = 0;
+      }
+    }
+    if (current.kind === "cut" && direction === "down" && link.asked && !tickets) {
+      const room = current.afterBytes - link.answered;
+      if (chunk.length >= room) return cut(link, chunk.subarray(0, room));
+      link.answered += chunk.length;
+    }
+    if (current.kind === "delay") {
+      const at = Math.max(Date.now() + current.ms, link.due[direction]);
+      link.due[direction] = at;
+      setTimeout(() => {
+        if (!link.broken) to.write(chunk);
+      }, at - Date.now());
+      return;
+    }
+    to.write(chunk);
+  };
+
+  const proxy = createServer((client) => {
+    counters.accepted++;
+    if (current.kind === "refuse") {
+      counters.refused++;
+      client.destroy();
+      changed();
+      return;
+    }
+    counters.open++;
+    const link: Link = {
+      client,
+      server: undefined,
+      // A link opened in a black-out has a peer that will not know it.
+      broken: isBlackout(current),
+      asked: false,
+      answered: 0,
+      cutOff: false,
+      finished: false,
+      ticketsDue: false,
+      due: { up: 0, down: 0 },
+    };
+    links.add(link);
+    client.on("data", (chunk) => forward(link, "up", chunk));
+    client.on("error", () => end(link));
+    client.on("close", () => {
+      links.delete(link);
+      counters.open--;
+      // A cut server side finishes the request it was sent and closes by itself.
+      if (!link.cutOff) link.server?.destroy();
+      changed();
+    });
+    // A black hole never reaches the server; a half-open link does, and stays silent.
+    if (current.kind === "drop") return;
+    const server = connect(target.port, target.host);
+    link.server = server;
+    server.on("data", (chunk) => forward(link, "down", chunk));
+    server.on("error", () => end(link));
+    server.on("close", () => {
+      if (!link.broken) client.end();
+    });
+    changed();
+  });
+
+  await new Promise<void>((listening) => proxy.listen(0, "127.0.0.1", listening));
+
+  return {
+    port: (proxy.address() as AddressInfo).port,
+    mode: () => current,
+    set(mode) {
+      current = mode;
+      for (const link of links) {
+        // Across a black-out the far end forgets every connection.
+        if (isBlackout(mode)) link.broken = true;
+        // A refusing server has closed everything; a link whose peer forgot it
+        // is reset once the route is back.
+        if (mode.kind === "refuse" || (link.broken && !isBlackout(mode))) end(link);
+      }
+      changed();
+    },
+    counters: () => ({ ...counters }),
+    until(condition) {
+      return new Promise((met) => {
+        const check = () => {
+          if (!condition(counters)) return;
+          waiters.delete(check);
+          met();
+        };
+        waiters.add(check);
+        check();
+      });
+    },
+    async close() {
+      for (const link of links) end(link);
+      await new Promise<void>((closed) => proxy.close(() => closed()));
+    },
+  };
+}
