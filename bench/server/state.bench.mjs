@@ -33,18 +33,21 @@ try {
         .raw({ method: 'POST', path: '/device/state', headers: { 'content-type': 'application/json', authorization: `Bearer ${owner.access}`, ...headers }, body: JSON.stringify({ space: owner.space }), agent, parse })
         .then((r) => (r.status === 200 ? resolve({ ms: performance.now() - started, bytes: r.buffer.length, tasks: r.body?.tasks.length }) : reject(new Error(`state answered ${r.status}`))), reject);
     });
+  // `clients` fetching at once, `requests` answers in all: latencies sorted, and the seconds taken.
+  const load = async (headers = {}) => {
+    let next = 0;
+    const latencies = [];
+    const began = performance.now();
+    await Promise.all(
+      Array.from({ length: clients }, async () => {
+        while (next++ < requests) latencies.push((await call(false, headers)).ms);
+      }),
+    );
+    latencies.sort((a, b) => a - b);
+    return { latencies, seconds: (performance.now() - began) / 1000, at: (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))] };
+  };
   const warm = await call(true);
-  let next = 0;
-  const latencies = [];
-  const began = performance.now();
-  await Promise.all(
-    Array.from({ length: clients }, async () => {
-      while (next++ < requests) latencies.push((await call()).ms);
-    }),
-  );
-  const seconds = (performance.now() - began) / 1000;
-  latencies.sort((a, b) => a - b);
-  const at = (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))];
+  const { latencies, seconds, at } = await load();
   console.log(`state: ${warm.tasks} tasks, ${members} members, ${(warm.bytes / 1024).toFixed(0)} KiB per answer`);
   console.log(`clients ${clients}, answers ${latencies.length} in ${seconds.toFixed(2)} s`);
   console.log(`median latency ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms`);
@@ -54,6 +57,9 @@ try {
   for (let i = 0; i < 20; i++) packedTimes.push((await call(false, { 'accept-encoding': 'br, gzip' })).ms);
   packedTimes.sort((a, b) => a - b);
   console.log(`one client asking as the app does (accept-encoding: br, gzip): median latency ${packedTimes[10].toFixed(1)} ms`);
+  // As the app asks: every refresh of an unchanged workspace takes the compressed form.
+  const packedLoad = await load({ 'accept-encoding': 'br, gzip' });
+  console.log(`compressed (br, gzip): median latency ${packedLoad.at(0.5).toFixed(1)} ms, p95 ${packedLoad.at(0.95).toFixed(1)} ms, ${(packedLoad.latencies.length / packedLoad.seconds).toFixed(1)} answers per second`);
   agent.destroy();
 
   // The same snapshot as the app asks for it: compressed on the wire.
@@ -69,7 +75,11 @@ try {
     // "parts alone: SQLite reads 26.0 ms + JSON writing 11.5 ms (2700 KiB) = 37.5 ms"
     const parts = /parts alone: SQLite reads ([\d.]+) ms \+ JSON writing ([\d.]+) ms .*= ([\d.]+) ms/.exec(printed);
     if (!parts) throw new Error(`the snapshot benchmark printed no parts:\n${printed}`);
-    rows.unshift(row({ figure: `server state, ${tasks.toLocaleString('en-US')} tasks / ${members} members, ${clients} clients (median)`, now: ms(at(0.5)), reference: `${ms(Number(parts[3]))} (reads ${parts[1]} + JSON ${parts[2]})`, ratio: at(0.5) / Number(parts[3]), limit: 1.2 }));
+    const reference = `${ms(Number(parts[3]))} (reads ${parts[1]} + JSON ${parts[2]})`;
+    rows.unshift(
+      row({ figure: `server state, ${tasks.toLocaleString('en-US')} tasks / ${members} members, ${clients} clients (median)`, now: ms(at(0.5)), reference, ratio: at(0.5) / Number(parts[3]), limit: 1.2 }),
+      row({ figure: `server state, ${tasks.toLocaleString('en-US')} tasks / ${members} members, ${clients} clients, br (median)`, now: ms(packedLoad.at(0.5)), reference, ratio: packedLoad.at(0.5) / Number(parts[3]), limit: 1.2 }),
+    );
   }
   console.log(rows.join('\n'));
 } finally {

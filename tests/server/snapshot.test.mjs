@@ -4,6 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { brotliDecompressSync } from 'node:zlib';
 import { startServer, register } from './harness.mjs';
+import { growWorkspace } from '../../bench/seed.mjs';
 
 const newTask = (server, who, title) =>
   server.call('task', { space: who.space, id: 0, version: 0, project: null, title, description: '', priority: 'Low', status: 'To Do', assignee: null, start_date: null, due: null, tag: '', creator: 0, checks: [] }, who.access);
@@ -33,6 +34,48 @@ test('the snapshot goes out Brotli-compressed only to clients that take it, with
     }
     const refused = await stateOf(server, owner, { 'accept-encoding': 'gzip, br;q=0' });
     assert.equal(refused.headers['content-encoding'], undefined);
+  } finally {
+    await server.stop();
+  }
+});
+
+test('a compressed snapshot is always the one just written for its reader', async () => {
+  const server = await startServer();
+  try {
+    const owner = await register(server, { workspace: 'Remembered' });
+    const member = await register(server);
+    const code = (await server.call('invite', { space: owner.space, role: 'member' }, owner.access)).body.code;
+    assert.equal((await server.call('join', { code }, member.access)).status, 200);
+    member.space = owner.space;
+    // Large enough for the server to keep its compressed form.
+    growWorkspace(join(server.data, 'orbilo.db'), { space: owner.space, owner: owner.id, tasks: 600, members: 5 });
+    const own = await newTask(server, owner, 'Only the owner sees this');
+    assert.equal(own.status, 200);
+    const packed = async (who) => {
+      const r = await stateOf(server, who, { 'accept-encoding': 'br, gzip' });
+      assert.equal(r.headers['content-encoding'], 'br');
+      return JSON.parse(brotliDecompressSync(r.buffer));
+    };
+    const plain = async (who) => JSON.parse((await stateOf(server, who)).buffer);
+    const titles = (state) => state.tasks.map((t) => t.title);
+
+    for (let round = 0; round < 2; round++) {
+      for (const who of [owner, member]) assert.deepEqual(await packed(who), await plain(who));
+    }
+    assert.ok(titles(await packed(owner)).includes('Only the owner sees this'));
+    assert.ok(!titles(await packed(member)).includes('Only the owner sees this'));
+    assert.equal((await packed(member)).me.id, member.id);
+
+    const before = await packed(owner);
+    const task = before.tasks.find((t) => t.title === 'Task number 7');
+    const saved = await server.call('task', { ...task, space: owner.space, title: 'Renamed task' }, owner.access);
+    assert.equal(saved.status, 200);
+    for (const who of [owner, member]) {
+      const after = await packed(who);
+      assert.ok(titles(after).includes('Renamed task'));
+      assert.ok(!titles(after).includes('Task number 7'));
+      assert.deepEqual(after, await plain(who));
+    }
   } finally {
     await server.stop();
   }

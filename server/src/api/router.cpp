@@ -23,6 +23,9 @@ constexpr std::uint64_t form_overhead = 64 * 1024;
 constexpr int preflight_max_age = 600;
 // Below this a compressed answer saves less than the encoding costs.
 constexpr std::size_t min_compressed_size = 1024;
+// Answers from this size on (snapshots) keep their compressed form for the next
+// unchanged fetch; smaller ones are cheap to encode and mostly unique.
+constexpr std::size_t min_remembered_size = 64 * 1024;
 
 net::http_response json_answer(int status, const json& body) {
   net::http_response r;
@@ -155,7 +158,8 @@ net::http_response router::handle(const net::http_request& request) {
   bool compressible = answer.file_path.empty() && answer.content_type == "application/json" &&
                       answer.body.size() >= min_compressed_size;
   if (compressible && net::accepts_brotli(request.accept_encoding))
-    if (auto packed = net::brotli_compress(answer.body)) {
+    if (auto packed = answer.body.size() >= min_remembered_size ? packed_.brotli(answer.body)
+                                                                : net::brotli_compress(answer.body)) {
       answer.body = std::move(*packed);
       answer.headers.emplace_back("Content-Encoding", "br");
     }

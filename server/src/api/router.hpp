@@ -2,6 +2,7 @@
 #include "auth/crypto.hpp"
 #include "auth/throttle.hpp"
 #include "domain/context.hpp"
+#include "net/compressed_cache.hpp"
 #include "net/http.hpp"
 #include "settings.hpp"
 #include "store/sqlite.hpp"
@@ -38,6 +39,8 @@ class router : public net::http_handler {
   domain::live_access* live_;
   auth::login_throttle throttle_;
   const git::service* git_;
+  // Room for the compressed snapshots of a few dozen busy workspaces.
+  net::compressed_cache packed_{32 * 1024 * 1024};
 };
 
 }  // namespace orbilo::api

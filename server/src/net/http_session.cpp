@@ -81,7 +81,7 @@ class http_session : public std::enable_shared_from_this<http_session> {
       http_response refused;
       refused.status = 400;
       refused.body = R"({"message":"This transfer encoding is not supported; send the body with a length."})";
-      return send(refused, req.version(), false);
+      return send(std::move(refused), req.version(), false);
     }
     auto limit = handler_.body_limit(std::string(req.method_string()), std::string(req.target()),
                                      std::string(req[http::field::content_type]));
@@ -133,10 +133,11 @@ class http_session : public std::enable_shared_from_this<http_session> {
     in.websocket_upgrade = beast::iequals(req[http::field::upgrade], "websocket");
     auto out = handler_.handle(in);
     bool keep_alive = req.keep_alive() && !too_large;
-    send(out, req.version(), keep_alive);
+    send(std::move(out), req.version(), keep_alive);
   }
 
-  void send(const http_response& out, unsigned version, bool keep_alive) {
+  // Taken by value: a snapshot's megabytes move into the response, not copied.
+  void send(http_response out, unsigned version, bool keep_alive) {
     auto status = static_cast<http::status>(out.status);
     if (!out.file_path.empty()) {
       http::file_body::value_type file;
@@ -153,11 +154,11 @@ class http_session : public std::enable_shared_from_this<http_session> {
       http_response missing;
       missing.status = 404;
       missing.body = R"({"message":"This file is no longer available."})";
-      return send(missing, version, keep_alive);
+      return send(std::move(missing), version, keep_alive);
     }
     auto res = std::make_shared<http::response<http::string_body>>(status, version);
     fill(*res, out, keep_alive);
-    res->body() = out.body;
+    res->body() = std::move(out.body);
     res->prepare_payload();
     write(res);
   }
