@@ -66,6 +66,10 @@ class listener : public std::enable_shared_from_this<listener> {
       beast::error_code peer_ec;
       auto peer = socket.remote_endpoint(peer_ec).address().to_string();
       if (auto slot = slots_.take(peer)) {
+        // Without it the last small segment of an answer (a compressed snapshot,
+        // the tail of a TLS record) waits on the peer's delayed acknowledgement.
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
         start_http_session(std::move(socket), tls_, handler_, live_, std::move(slot));
       } else {
         log("accept", "too many connections from " + peer + "; closed a new one");
