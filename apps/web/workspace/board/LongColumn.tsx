@@ -1,4 +1,4 @@
-import { useVirtualizer } from "@tanstack/react-virtual";
+import { measureElement, useVirtualizer, type Virtualizer } from "@tanstack/react-virtual";
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { useShell } from "../shell";
 import { useCardActions } from "./actions";
@@ -25,6 +25,7 @@ export function LongColumn({ tasks, scroller, estimate, gap, className, role, la
     count: tasks.length,
     getScrollElement: () => (container.current ? scroller(container.current) : null),
     estimateSize: () => estimate,
+    measureElement: (element, entry, instance) => (entry ? measureElement(element, entry, instance) : knownSize(element, instance, estimate)),
     getItemKey: (index) => tasks[index]!.id,
     gap,
     overscan: 6,
@@ -41,8 +42,9 @@ export function LongColumn({ tasks, scroller, estimate, gap, className, role, la
     if (!element || !scrolling) return;
     const measure = () =>
       setMargin(Math.max(0, Math.round(element.getBoundingClientRect().top - scrolling.getBoundingClientRect().top + scrolling.scrollTop)));
-    measure();
-    if (typeof ResizeObserver === "undefined") return;
+    // The observer's first report comes after the browser's own layout, before the
+    // first paint; measuring here at once would force that layout early.
+    if (typeof ResizeObserver === "undefined") return measure();
     const observer = new ResizeObserver(measure);
     observer.observe(scrolling);
     return () => observer.disconnect();
@@ -105,4 +107,14 @@ export function LongColumn({ tasks, scroller, estimate, gap, className, role, la
       </div>
     </div>
   );
+}
+
+/**
+ * A card's size as mounted, before its resize observation reports it: the size it last
+ * had, or the estimate. Reading it from the element would force a layout of the whole
+ * board in the middle of its first render.
+ */
+function knownSize(element: Element, instance: Virtualizer<HTMLElement, Element>, estimate: number): number {
+  const key = Number((element as HTMLElement).dataset.task);
+  return instance.itemSizeCache.get(key) ?? estimate;
 }
