@@ -1,8 +1,9 @@
 import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
-import { useEffect } from "react";
+import { useDeferredValue, useEffect, useMemo } from "react";
 import { SignIn } from "../../admin/signin/SignIn";
 import { browserEnvironment, installEnvironment, type SessionEnvironment } from "./environment";
 import { HoldingScreen } from "./HoldingScreen";
+import type { Snapshot } from "../records";
 import type { Subscribe, WorkspaceScreen } from "./types";
 import { useSession } from "./useSession";
 import { WorkspacePlaceholder } from "./WorkspacePlaceholder";
@@ -29,12 +30,27 @@ export function SessionRoot({ cache, workspace, subscribe, environment }: Props)
 
 function Controller({ workspace: Workspace, subscribe }: { workspace: WorkspaceScreen; subscribe: Subscribe | undefined }) {
   const { screen, data, save, busy, resetSession } = useSession(subscribe);
+  const shown = useOpenedSnapshot(data);
+  const offline = screen.kind === "workspace" && screen.offline;
+  // Keyed by workspace so every screen-local setting starts afresh in another one.
+  const workspace = useMemo(
+    () => shown && <Workspace key={shown.space.id} data={shown} save={save} busy={busy} offline={offline} />,
+    [Workspace, shown, save, busy, offline],
+  );
   if (screen.kind === "sign-in") return <SignIn ready={resetSession} />;
-  if (screen.kind === "holding" || data === undefined) {
+  if (screen.kind === "holding" || workspace === undefined) {
     return <HoldingScreen message={screen.kind === "holding" ? screen.message : null} onRetry={resetSession} />;
   }
-  // Keyed by workspace so every screen-local setting starts afresh in another one.
-  return (
-    <Workspace key={data.space.id} data={data} save={save} busy={busy} offline={screen.offline} />
-  );
+  return workspace;
+}
+
+/**
+ * The snapshot to show. A workspace that has just arrived is drawn in the background,
+ * in slices, while the screen before it stays (the holding screen, or the workspace
+ * being left), so a large board never blocks the window in one long task. Later
+ * snapshots of the same workspace are shown at once.
+ */
+function useOpenedSnapshot(data: Snapshot | undefined): Snapshot | undefined {
+  const opened = useDeferredValue(data);
+  return opened?.space.id === data?.space.id ? data : opened;
 }

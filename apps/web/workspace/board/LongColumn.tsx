@@ -1,4 +1,4 @@
-import { useVirtualizer } from "@tanstack/react-virtual";
+import { measureElement, observeElementRect, useVirtualizer, type Rect, type Virtualizer } from "@tanstack/react-virtual";
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { useShell } from "../shell";
 import { useCardActions } from "./actions";
@@ -12,25 +12,34 @@ export function LongColumn({ tasks, scroller, estimate, gap, className, role, la
   const container = useRef<HTMLDivElement>(null);
   const actions = useCardActions();
   const [margin, setMargin] = useState(0);
+  // The virtualizer takes hold of the scroller only after the column's first commit:
+  // taking hold scrolls it and reads its height, which would force a layout of the
+  // whole board in the middle of its first render. Until then the estimates place
+  // the cards, and the scroll position is not followed yet.
+  const [attached, setAttached] = useState(false);
   // The column may take over from its stand-in after the board was scrolled: the
   // virtualizer starts at the top, so keep where the scroller already stands.
   const scrolledTo = useRef(0);
-  useLayoutEffect(() => {
+  useEffect(() => {
     const scrolling = container.current && scroller(container.current);
     scrolledTo.current = scrolling?.scrollTop ?? 0;
+    setAttached(true);
   }, [scroller]);
   // Nothing here is memoised on the virtualizer's functions, which change under it.
   // eslint-disable-next-line react-hooks/incompatible-library
   const virtualizer = useVirtualizer({
     count: tasks.length,
-    getScrollElement: () => (container.current ? scroller(container.current) : null),
+    getScrollElement: () => (attached && container.current ? scroller(container.current) : null),
     estimateSize: () => estimate,
+    observeElementRect: observeScrollerRect,
+    measureElement: (element, entry, instance) => (entry ? measureElement(element, entry, instance) : knownSize(element, instance, estimate)),
     getItemKey: (index) => tasks[index]!.id,
     gap,
     overscan: 6,
     scrollMargin: margin,
-    // Before the first layout (and in layout-less tests) draw a screenful.
-    initialRect: { width: 0, height: FIRST_SCREEN },
+    // Until the scroller's first resize report (and in layout-less tests) draw a
+    // screenful, or a window's height if that is more: the column cannot show more.
+    initialRect: { width: 0, height: Math.max(FIRST_SCREEN, window.innerHeight) },
   });
 
   // Where the column starts inside the scroller's content: the lane head or the
@@ -41,16 +50,17 @@ export function LongColumn({ tasks, scroller, estimate, gap, className, role, la
     if (!element || !scrolling) return;
     const measure = () =>
       setMargin(Math.max(0, Math.round(element.getBoundingClientRect().top - scrolling.getBoundingClientRect().top + scrolling.scrollTop)));
-    measure();
-    if (typeof ResizeObserver === "undefined") return;
+    // The observer's first report comes after the browser's own layout, before the
+    // first paint; measuring here at once would force that layout early.
+    if (typeof ResizeObserver === "undefined") return measure();
     const observer = new ResizeObserver(measure);
     observer.observe(scrolling);
     return () => observer.disconnect();
   }, [scroller]);
 
   useLayoutEffect(() => {
-    if (scrolledTo.current > 0) virtualizer.scrollToOffset(scrolledTo.current);
-  }, [virtualizer]);
+    if (attached && scrolledTo.current > 0) virtualizer.scrollToOffset(scrolledTo.current);
+  }, [virtualizer, attached]);
 
   const indexOf = useRef((taskId: number) => tasks.findIndex((task) => task.id === taskId));
   indexOf.current = (taskId: number) => tasks.findIndex((task) => task.id === taskId);
@@ -60,7 +70,7 @@ export function LongColumn({ tasks, scroller, estimate, gap, className, role, la
     const wanted = actions.wanted();
     const index = wanted === null ? -1 : indexOf.current(wanted);
     if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
-  }, [actions, tasks, virtualizer]);
+  }, [actions, tasks, virtualizer, attached]);
 
   // A task just created may stand far down the column: scroll to it so it mounts
   // and the screen can highlight it.
@@ -68,7 +78,7 @@ export function LongColumn({ tasks, scroller, estimate, gap, className, role, la
   useLayoutEffect(() => {
     const index = freshTask === null ? -1 : indexOf.current(freshTask);
     if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
-  }, [freshTask, virtualizer]);
+  }, [freshTask, virtualizer, attached]);
 
   useEffect(
     () =>
@@ -105,4 +115,28 @@ export function LongColumn({ tasks, scroller, estimate, gap, className, role, la
       </div>
     </div>
   );
+}
+
+/**
+ * A card's size as mounted, before its resize observation reports it: the size it last
+ * had, or the estimate. Reading it from the element would force a layout of the whole
+ * board in the middle of its first render.
+ */
+function knownSize(element: Element, instance: Virtualizer<HTMLElement, Element>, estimate: number): number {
+  const key = Number((element as HTMLElement).dataset.task);
+  return instance.itemSizeCache.get(key) ?? estimate;
+}
+
+/**
+ * The scroller's size from its resize reports alone: the first comes after the
+ * browser's own layout, before the first paint, so reading the size there costs
+ * nothing. Until then the initial rectangle stands in.
+ */
+function observeScrollerRect(instance: Virtualizer<HTMLElement, Element>, report: (rect: Rect) => void) {
+  const element = instance.scrollElement;
+  const ResizeReports = instance.targetWindow?.ResizeObserver;
+  if (!element || !ResizeReports) return observeElementRect(instance, report);
+  const observer = new ResizeReports(() => report({ width: element.clientWidth, height: element.clientHeight }));
+  observer.observe(element);
+  return () => observer.disconnect();
 }

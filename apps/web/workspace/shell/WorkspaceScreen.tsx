@@ -56,9 +56,13 @@ function ViewArea() {
   const settled = useCallback(() => setFreshTask(null), [setFreshTask]);
   useFreshTask(area, freshTask, settled);
   // Another scope starts at its first lane and row, not where the last one was left.
+  // The first scope starts there anyway; writing the position would force a layout.
+  const shownScope = useRef(scope);
   useLayoutEffect(() => {
     const element = area.current;
-    if (element) element.scrollTop = element.scrollLeft = 0;
+    if (!element || shownScope.current === scope) return;
+    shownScope.current = scope;
+    element.scrollTop = element.scrollLeft = 0;
   }, [scope]);
   return (
     <section ref={area} className="view-area" aria-label={`${view} view`}>
