@@ -1,4 +1,4 @@
-import { fireEvent, screen, within } from "@testing-library/react";
+import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import { renderScreen as renderShell, type ScreenOptions } from "../shell/testing";
@@ -27,7 +27,8 @@ describe("the task dialogs in the workspace screen", () => {
     await user.type(screen.getByRole("textbox", { name: "Task title" }), "Plan the launch");
     await user.click(screen.getByRole("button", { name: "Create task" }));
     expect(save).toHaveBeenCalledWith("task", expect.objectContaining({ id: 0, project: 1, title: "Plan the launch", createIssue: false, updateIssue: false }));
-    expect(screen.queryByRole("dialog")).toBeNull();
+    // The dialog closes once the save's answer is in, which may take a turn or two.
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
     expect(await screen.findByText("Saved")).toBeTruthy();
   });
 
