@@ -250,11 +250,10 @@ describe("tasks created while the link fails", () => {
     expect(inWindow).toBe(onServer);
   }, 2 * OUTAGE_MS);
 
-  // Known fault, not the client's to fix alone: when a reused connection
-  // closes before the first record of the answer arrives, chromium sends the
-  // POST again on a new connection, and the server creates the task twice.
-  // Needs a create the server recognises when it comes again.
-  it.skip("creates a task whose answer was cut exactly once", async () => {
+  // When a reused connection closes before the first record of the answer
+  // arrives, chromium sends the POST again on a new connection; the request id
+  // it carries lets the server answer that re-send without a second task.
+  it("creates a task whose answer was cut exactly once", async () => {
     expect((await createWhileCut()).onServer).toBe(1);
   }, 2 * OUTAGE_MS);
 

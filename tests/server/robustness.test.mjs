@@ -63,6 +63,7 @@ test('CORS: preflight and answers for allowed origins only, never credentials', 
   assert.equal(pre.status, 204);
   assert.equal(pre.headers['access-control-allow-origin'], appOrigin);
   assert.match(pre.headers['access-control-allow-headers'], /Authorization/);
+  assert.match(pre.headers['access-control-allow-headers'], /Orbilo-Request/);
   assert.equal(pre.headers['access-control-allow-credentials'], undefined);
 
   const ok = await post('/device/state', '{}', { origin: appOrigin });

@@ -35,6 +35,21 @@ test('task creates, answers the snapshot with savedTaskId and notes the creation
   assert.equal(r.body.feed[0].kind, 'created');
 });
 
+test('a create sent again under its request id is answered alike and kept once', async () => {
+  const title = 'Sent twice by the browser';
+  const again = () => server.raw({
+    method: 'POST', path: '/device/task', body: JSON.stringify({ space, ...template(web.id, { title }) }),
+    headers: { 'content-type': 'application/json', authorization: `Bearer ${demo.leo}`, 'orbilo-request': '7d444840-9dc0-11d1-b245-5ffdce74fad2' },
+  });
+  const first = await again();
+  const second = await again();
+  assert.equal(first.status, 200, JSON.stringify(first.body));
+  assert.equal(second.status, 200, JSON.stringify(second.body));
+  assert.equal(second.body.savedTaskId, first.body.savedTaskId);
+  const state = (await server.call('state', { space }, demo.leo)).body;
+  assert.equal(state.tasks.filter((t) => t.title === title).length, 1);
+});
+
 test('an edit bumps the version; a save with an older version is refused with 409', async () => {
   const created = (await save(demo.leo, template(web.id, { title: 'Versioned' }))).body;
   const task = created.tasks.find((t) => t.id === created.savedTaskId);

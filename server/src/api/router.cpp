@@ -5,6 +5,7 @@
 
 #include "api/actions.hpp"
 #include "api/multipart.hpp"
+#include "api/replay.hpp"
 #include "auth/sessions.hpp"
 #include "net/compression.hpp"
 #include "domain/errors.hpp"
@@ -130,7 +131,7 @@ net::http_response router::handle(const net::http_request& request) {
       answer.status = 204;
       answer.content_type.clear();
       answer.headers = {{"Access-Control-Allow-Methods", "POST, GET, OPTIONS"},
-                        {"Access-Control-Allow-Headers", "Authorization, Content-Type, Accept"},
+                        {"Access-Control-Allow-Headers", "Authorization, Content-Type, Accept, Orbilo-Request"},
                         {"Access-Control-Max-Age", std::to_string(preflight_max_age)}};
     } else if (path.rfind("/device/", 0) == 0) {
       if (request.method != "POST") answer = error_answer(405, "Send actions with POST.");
@@ -175,6 +176,8 @@ net::http_response router::handle(const net::http_request& request) {
 
 net::http_response router::run(const std::string& action, const net::http_request& request) {
   if (!is_known_action(action)) return error_answer(404, "Unknown action " + action + ".");
+  auto request_id = check_request_id(request.request_id);
+  if (request_id == request_id_check::invalid) return error_answer(400, "The request id is not valid.");
   json body = json::object();
   std::vector<form_part> files;
   if (auto boundary = boundary_of(request.content_type)) {
@@ -222,12 +225,27 @@ net::http_response router::run(const std::string& action, const net::http_reques
       store::transaction tx(db, write);
       std::optional<auth::principal> who;
       if (!bearer.empty()) who = auth::check_access(db, key_, bearer, c.now);
+      bool replayable = write && who && request_id == request_id_check::valid && keeps_answer(action);
+      if (replayable)
+        if (auto kept = find_answer(db, who->user, request.request_id, c.now)) {
+          if (kept->action != action) return error_answer(409, "This request id was already used for another change.");
+          net::http_response again;
+          again.body = kept->space ? domain::write_snapshot(c, domain::require_member(db, *kept->space, who->user),
+                                                            json::parse(kept->fields))
+                                   : kept->fields;
+          tx.commit();
+          return again;
+        }
       action_input in{c, body, files, who, request.peer, throttle_, ready};
       std::string answer;
       try {
         auto fields = run_action(action, in);
-        answer = in.snapshot ? domain::write_snapshot(c, *in.snapshot, fields)
-                             : fields.dump(-1, ' ', false, json::error_handler_t::replace);
+        auto own = fields.dump(-1, ' ', false, json::error_handler_t::replace);
+        answer = in.snapshot ? domain::write_snapshot(c, *in.snapshot, fields) : own;
+        // Kept with the change itself: a re-send either finds both or neither.
+        if (replayable && !in.after_commit)
+          keep_answer(db, who->user, request.request_id,
+                      {action, in.snapshot ? std::optional(in.snapshot->space) : std::nullopt, std::move(own)}, c.now);
       } catch (const domain::api_error& e) {
         if (e.keep_changes) {
           tx.commit();

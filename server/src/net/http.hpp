@@ -22,6 +22,7 @@ struct http_request {
   std::string content_type;
   std::string access_control_request_method;
   std::string accept_encoding;
+  std::string request_id;  // Orbilo-Request: names one attempt of a change
   std::string body;
   std::string peer;
   bool body_too_large = false;

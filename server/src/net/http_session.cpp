@@ -125,6 +125,7 @@ class http_session : public std::enable_shared_from_this<http_session> {
     in.authorization = std::string(req[http::field::authorization]);
     in.content_type = std::string(req[http::field::content_type]);
     in.accept_encoding = std::string(req[http::field::accept_encoding]);
+    in.request_id = std::string(req["Orbilo-Request"]);
     in.body = too_large ? std::string() : std::move(req.body());
     in.body_too_large = too_large;
     in.peer = peer_;

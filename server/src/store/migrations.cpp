@@ -7,7 +7,7 @@ namespace {
 
 // Numbered schema steps. A step is never edited once released; a change of
 // the schema is a new step at the end.
-constexpr std::array<const char*, 3> steps{
+constexpr std::array<const char*, 4> steps{
     R"sql(
 CREATE TABLE users (
   id INTEGER PRIMARY KEY,
@@ -161,6 +161,19 @@ CREATE TABLE git_jobs (
   created_at TEXT NOT NULL
 );
 CREATE INDEX git_jobs_due ON git_jobs(state, next_at);
+)sql",
+    // Answers to changes, kept a day under the sender's request id.
+    R"sql(
+CREATE TABLE kept_answers (
+  user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  request TEXT NOT NULL,
+  action TEXT NOT NULL,
+  space INTEGER,
+  fields TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  PRIMARY KEY (user, request)
+);
+CREATE INDEX kept_answers_age ON kept_answers(created_at);
 )sql",
 };
 

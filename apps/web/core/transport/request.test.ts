@@ -31,6 +31,7 @@ describe("the request", () => {
       Accept: "application/json",
       "Content-Type": "application/json",
       Authorization: "Bearer a1",
+      "Orbilo-Request": expect.stringMatching(/^[0-9a-f]{32}$/),
     });
   });
 
@@ -47,7 +48,11 @@ describe("the request", () => {
     await transport.sendAction("upload-attachment", form);
     const request = server.sent[1];
     expect(request?.body).toBe(form);
-    expect(request?.headers).toEqual({ Accept: "application/json", Authorization: "Bearer a1" });
+    expect(request?.headers).toEqual({
+      Accept: "application/json",
+      Authorization: "Bearer a1",
+      "Orbilo-Request": expect.stringMatching(/^[0-9a-f]{32}$/),
+    });
   });
 
   it("leaves out keys without a value and keeps nulls", async () => {

@@ -23,6 +23,21 @@ function isTokenAction(action: string): boolean {
   return action === "login" || action === "refresh";
 }
 
+/** Actions that change nothing: sending them twice does no harm. */
+const READ_ACTIONS: ReadonlySet<string> = new Set(["state", "download-attachment", "github-repositories"]);
+
+/**
+ * A change carries one id per attempt: when the web view sends it again by
+ * itself after a cut connection, the server answers the re-send from the first
+ * run instead of making the change twice.
+ */
+function requestIdFor(action: string): string | undefined {
+  if (isTokenAction(action) || READ_ACTIONS.has(action)) return undefined;
+  // 128 random bits; randomUUID is missing outside secure contexts.
+  const bytes = crypto.getRandomValues(new Uint8Array(16));
+  return Array.from(bytes, (b) => b.toString(16).padStart(2, "0")).join("");
+}
+
 function textField(answer: Answer, key: string): string {
   const value = Array.isArray(answer) ? undefined : answer[key];
   return typeof value === "string" ? value : "";
@@ -54,9 +69,10 @@ export function createTransport(options: TransportOptions = {}): Transport {
     }
   }
 
-  function request(action: string, body: ActionBody, base: string, signal?: AbortSignal): Promise<Response> {
+  function request(action: string, body: ActionBody, base: string, id?: string, signal?: AbortSignal): Promise<Response> {
     const multipart = body instanceof FormData;
     const headers: Record<string, string> = { Accept: "application/json" };
+    if (id !== undefined) headers["Orbilo-Request"] = id;
     // The web view writes the multipart type itself, with the boundary it chose.
     if (!multipart) headers["Content-Type"] = "application/json";
     if (access !== "") headers.Authorization = `Bearer ${access}`;
@@ -85,14 +101,19 @@ export function createTransport(options: TransportOptions = {}): Transport {
     await callCredential(textField(answer, "refresh"));
   }
 
-  async function sendAction(action: string, body: ActionBody = {}, retry = true, signal?: AbortSignal): Promise<Answer> {
+  function sendAction(action: string, body: ActionBody = {}, retry = true, signal?: AbortSignal): Promise<Answer> {
+    return attempt(action, body, retry, requestIdFor(action), signal);
+  }
+
+  /** The send after a refresh keeps the id: it is the same attempt of the change. */
+  async function attempt(action: string, body: ActionBody, retry: boolean, id?: string, signal?: AbortSignal): Promise<Answer> {
     const base = origin();
     if (access === "" && !isTokenAction(action)) await refreshAccess();
 
-    const response = await request(action, body, base, signal);
+    const response = await request(action, body, base, id, signal);
     if (response.status === 401 && retry && !isTokenAction(action)) {
       await refreshAccess();
-      return sendAction(action, body, false, signal);
+      return attempt(action, body, false, id, signal);
     }
 
     const answer = await readAnswer(action, response);

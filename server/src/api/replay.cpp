@@ -1,0 +1,40 @@
+#include "api/replay.hpp"
+
+#include <cctype>
+#include <set>
+
+namespace orbilo::api {
+
+request_id_check check_request_id(const std::string& header) {
+  if (header.empty()) return request_id_check::absent;
+  if (header.size() < 16 || header.size() > 64) return request_id_check::invalid;
+  for (unsigned char ch : header)
+    if (!std::isalnum(ch) && ch != '-') return request_id_check::invalid;
+  return request_id_check::valid;
+}
+
+// An invite's code is stored only as its hash, and a security step may answer
+// a new secret or recovery codes: none of them is kept in the clear.
+bool keeps_answer(const std::string& action) {
+  static const std::set<std::string> never{"login", "refresh", "security", "invite", "channel",
+                                           "state", "download-attachment", "github-repositories"};
+  return never.count(action) == 0;
+}
+
+std::optional<kept_answer> find_answer(store::database& db, std::int64_t user, const std::string& id,
+                                       std::int64_t now) {
+  auto row = db.query("SELECT action, space, fields FROM kept_answers WHERE user = ? AND request = ? AND created_at >= ?",
+                      user, id, now - kept_answer_seconds);
+  if (!row.step()) return std::nullopt;
+  return kept_answer{row.text(0), row.opt_int64(1), row.text(2)};
+}
+
+void keep_answer(store::database& db, std::int64_t user, const std::string& id, const kept_answer& answer,
+                 std::int64_t now) {
+  db.run("DELETE FROM kept_answers WHERE created_at < ?", now - kept_answer_seconds);
+  if (answer.fields.size() > kept_answer_max_bytes) return;
+  db.run("INSERT INTO kept_answers(user, request, action, space, fields, created_at) VALUES (?, ?, ?, ?, ?, ?)", user,
+         id, answer.action, answer.space, answer.fields, now);
+}
+
+}  // namespace orbilo::api
