@@ -1,5 +1,7 @@
 #include "api/replay.hpp"
 
+#include "api/actions.hpp"
+
 #include <cctype>
 #include <set>
 
@@ -13,12 +15,12 @@ request_id_check check_request_id(const std::string& header) {
   return request_id_check::valid;
 }
 
-// An invite's code is stored only as its hash, and a security step may answer
-// a new secret or recovery codes: none of them is kept in the clear.
+// Reads change nothing, so a re-send may simply run again. An invite's code is
+// stored only as its hash, and a security step may answer a new secret or
+// recovery codes: none of them is kept in the clear.
 bool keeps_answer(const std::string& action) {
-  static const std::set<std::string> never{"login", "refresh", "security", "invite", "channel",
-                                           "state", "download-attachment", "github-repositories"};
-  return never.count(action) == 0;
+  static const std::set<std::string> never{"login", "refresh", "security", "invite", "channel"};
+  return !is_read_only_action(action) && never.count(action) == 0;
 }
 
 std::optional<kept_answer> find_answer(store::database& db, std::int64_t user, const std::string& id,
