@@ -57,6 +57,8 @@ interface Link {
   /** The client finished its handshake; the server's session tickets come next and are no answer. */
   finished: boolean;
   ticketsDue: boolean;
+  /** What the client sent after its Finished, held until the tickets came, so no answer shares their chunk. */
+  held: Buffer[] | undefined;
   /** Cut: the client is gone, the server's answer is read and dropped until it closes. */
   cutOff: boolean;
   /** When the last delayed chunk of each direction goes out, so order is kept. */
@@ -67,6 +69,14 @@ const isBlackout = (mode: FaultMode) => mode.kind === "drop" || mode.kind === "h
 
 /** An encrypted TLS record a handshake's Finished could not fill, that is a request. */
 const REQUEST_RECORD_BYTES = 100;
+
+/** Where the chunk's first encrypted TLS record ends; the chunk's length if it holds none whole. */
+function firstRecordEnd(chunk: Buffer): number {
+  for (let at = 0; at + 5 <= chunk.length; at += 5 + chunk.readUInt16BE(at + 3)) {
+    if (chunk[at] === 23) return Math.min(chunk.length, at + 5 + chunk.readUInt16BE(at + 3));
+  }
+  return chunk.length;
+}
 
 /** The largest encrypted TLS record in a chunk: record headers stay readable. */
 function largestRecord(chunk: Buffer): number {
@@ -115,12 +125,25 @@ export async function startFaultProxy(target: { host: string; port: number }): P
     const to = direction === "up" ? link.server : link.client;
     if (link.cutOff) return;
     if (!to || link.broken || isBlackout(current)) return swallow(link);
+    if (direction === "up" && link.held) return void link.held.push(chunk);
     const tickets = direction === "down" && link.ticketsDue;
-    if (tickets) link.ticketsDue = false;
+    if (tickets) {
+      link.ticketsDue = false;
+      const held = link.held ?? [];
+      link.held = undefined;
+      for (const part of held) if (part.length > 0) forward(link, "up", part);
+    }
     if (direction === "up") {
-      const largest = largestRecord(chunk);
-      if (largest > 0 && !link.finished) link.finished = link.ticketsDue = true;
-      if (largest > REQUEST_RECORD_BYTES) {
+      if (largestRecord(chunk) > 0 && !link.finished) {
+        // The server's tickets answer the client's Finished. A request sent
+        // with it waits for them: read in one chunk with its answer, the
+        // tickets would carry answer bytes past the cut.
+        link.finished = link.ticketsDue = true;
+        const end = firstRecordEnd(chunk);
+        link.held = [chunk.subarray(end)];
+        chunk = chunk.subarray(0, end);
+      }
+      if (largestRecord(chunk) > REQUEST_RECORD_BYTES) {
         link.asked = true;
         link.answered = 0;
       }
@@ -160,6 +183,7 @@ export async function startFaultProxy(target: { host: string; port: number }): P
       cutOff: false,
       finished: false,
       ticketsDue: false,
+      held: undefined,
       due: { up: 0, down: 0 },
     };
     links.add(link);
