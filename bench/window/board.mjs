@@ -63,9 +63,11 @@ async function inChromium(browser, site, server, total, measureRefresh) {
   try {
     check(await page.evaluate(asFunction(SETTLED, true), []));
     await page.evaluate(asFunction(WATCH_BOARD), [total]);
+    // Only the tasks from signing in on: loading the page is the cold start's figure.
+    const signedInAt = await page.evaluate(() => performance.now());
     await signInPage(page, server);
     const board = check(await page.evaluate(asFunction(BOARD_DRAWN, true), []));
-    board.longest = await page.evaluate(() => Math.max(0, ...globalThis.__longTasks.map((t) => t.ms)));
+    board.longest = await page.evaluate((from) => Math.max(0, ...globalThis.__longTasks.filter((t) => t.start >= from).map((t) => t.ms)), signedInAt);
     if (!measureRefresh) return { board };
     const refresh = await refreshes(() => page.evaluate(asFunction(NEXT_REFRESH, true), []));
     const parse = check(await page.evaluate(asFunction(BARE_PARSE, true), [apiOrigin, server.email, server.password]));

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { SnapshotError, decodeSnapshot, isSnapshotAnswer } from "./decode";
+import { SnapshotError, decodeSnapshot, decodeSnapshotInSlices, isSnapshotAnswer } from "./decode";
 import { snapshotJson } from "./fixture";
 import { editTask } from "./tasks";
 
@@ -105,3 +105,36 @@ describe("isSnapshotAnswer", () => {
     expect(isSnapshotAnswer(answer)).toBe(expected);
   });
 });
+
+describe("decodeSnapshotInSlices", () => {
+  // A workspace of thousands of tasks, the last one spoilt where `spoil` says.
+  function large(spoil?: (task: Record<string, unknown>) => void): Record<string, unknown> {
+    const json = snapshotJson();
+    const [first] = json.tasks as Record<string, unknown>[];
+    json.tasks = Array.from({ length: 4000 }, (_, i) => ({ ...first, id: i + 1 }));
+    spoil?.((json.tasks as Record<string, unknown>[]).at(-1)!);
+    return json;
+  }
+
+  it("hands the thread back between slices and gives what the one-step decode gives", async () => {
+    let pauses = 0;
+    const pause = async () => void pauses++;
+    const json = large();
+    const snapshot = await decodeSnapshotInSlices(json, pause);
+    expect(pauses).toBeGreaterThan(2);
+    expect(snapshot.tasks).toBe(json.tasks);
+    expect(snapshot).toEqual(decodeSnapshot(large()));
+    // Handed back again, the same answer is neither checked nor paused for twice.
+    pauses = 0;
+    expect(await decodeSnapshotInSlices(json, pause)).toBe(snapshot);
+    expect(pauses).toBe(0);
+  });
+
+  it.each<[string, (task: Record<string, unknown>) => void, string]>([
+    ["a title that is not text", (task) => (task.title = 7), "tasks[3999].title is not a text"],
+    ["checks missing", (task) => delete task.checks, "tasks[3999].checks is missing"],
+  ])("refuses, in the last slice, %s", async (_, spoil, text) => {
+    await expect(decodeSnapshotInSlices(large(spoil), async () => {})).rejects.toThrow(text);
+  });
+});
+

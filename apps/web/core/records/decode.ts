@@ -85,19 +85,32 @@ function checkRecord(value: unknown, fields: readonly Field[], path: string): Js
   return record;
 }
 
-function checkList(value: unknown, path: string, each: (item: unknown, path: string) => void): void {
+/** How many records are checked between two pauses of a sliced decode. */
+const SLICE = 1500;
+
+// Each list's records one by one; the generator stops after every SLICE of them,
+// where a sliced decode hands the thread back.
+function* checkList(value: unknown, path: string, each: (item: unknown, path: string) => void): Generator<void, void, void> {
   checkValue(value, "list", path);
-  (value as unknown[]).forEach((item, index) => each(item, `${path}[${index}]`));
+  const items = value as unknown[];
+  for (let index = 0; index < items.length; index++) {
+    each(items[index], `${path}[${index}]`);
+    if (index % SLICE === SLICE - 1) yield;
+  }
+}
+
+function runAll(steps: Generator<void, void, void>): void {
+  for (let step = steps.next(); !step.done; step = steps.next());
 }
 
 function optionalList(record: Json, key: string, path: string, each: (item: unknown, path: string) => void): void {
   if (record[key] === undefined || record[key] === null) return;
-  checkList(record[key], `${path}.${key}`, each);
+  runAll(checkList(record[key], `${path}.${key}`, each));
 }
 
 function checkTask(value: unknown, path: string): void {
   const task = checkRecord(value, TASK, path);
-  checkList(task.checks, `${path}.checks`, (item, at) => checkRecord(item, CHECK, at));
+  runAll(checkList(task.checks, `${path}.checks`, (item, at) => checkRecord(item, CHECK, at)));
   optionalList(task, "assignees", path, (item, at) => checkValue(item, "integer", at));
   optionalList(task, "attachments", path, (item, at) => checkRecord(item, ATTACHMENT, at));
 }
@@ -114,28 +127,24 @@ export function isSnapshotAnswer(answer: unknown): boolean {
 // An answer handed back again unchanged (the same object) is not checked twice.
 const decoded = new WeakMap<object, Snapshot>();
 
-/**
- * Checks the snapshot once, here, so that a malformed answer fails with a
- * readable error instead of breaking a screen that reads it later. Records
- * are kept as the very objects received, with every key they came with.
- */
-export function decodeSnapshot(answer: unknown): Snapshot {
-  const known = typeof answer === "object" && answer !== null ? decoded.get(answer) : undefined;
-  if (known) return known;
+function* checkSnapshot(answer: unknown): Generator<void, Json, void> {
   const raw = checkRecord(answer, [], "the answer");
   checkRecord(raw.space, SPACE, "space");
   checkRecord(raw.me, ME, "me");
-  checkList(raw.spaces, "spaces", (item, at) => checkRecord(item, SPACE, at));
-  checkList(raw.projects, "projects", (item, at) => checkRecord(item, PROJECT, at));
-  checkList(raw.tasks, "tasks", checkTask);
-  checkList(raw.members, "members", (item, at) => {
+  yield* checkList(raw.spaces, "spaces", (item, at) => checkRecord(item, SPACE, at));
+  yield* checkList(raw.projects, "projects", (item, at) => checkRecord(item, PROJECT, at));
+  yield* checkList(raw.tasks, "tasks", checkTask);
+  yield* checkList(raw.members, "members", (item, at) => {
     const member = checkRecord(item, MEMBER, at);
     optionalList(member, "projects", at, (id, idAt) => checkValue(id, "integer", idAt));
   });
-  checkList(raw.feed, "feed", (item, at) => checkRecord(item, FEED, at));
-  checkList(raw.connected, "connected", (item, at) => checkValue(item, "string", at));
-  checkList(raw.configured, "configured", (item, at) => checkValue(item, "string", at));
+  yield* checkList(raw.feed, "feed", (item, at) => checkRecord(item, FEED, at));
+  yield* checkList(raw.connected, "connected", (item, at) => checkValue(item, "string", at));
+  yield* checkList(raw.configured, "configured", (item, at) => checkValue(item, "string", at));
+  return raw;
+}
 
+function snapshotOf(raw: Json): Snapshot {
   const realtime = typeof raw.realtime === "string" && raw.realtime !== "" ? raw.realtime : null;
   const snapshot = {
     ...raw,
@@ -147,4 +156,39 @@ export function decodeSnapshot(answer: unknown): Snapshot {
   } as unknown as Snapshot;
   decoded.set(raw, snapshot);
   return snapshot;
+}
+
+function knownSnapshot(answer: unknown): Snapshot | undefined {
+  return typeof answer === "object" && answer !== null ? decoded.get(answer) : undefined;
+}
+
+/**
+ * Checks the snapshot once, here, so that a malformed answer fails with a
+ * readable error instead of breaking a screen that reads it later. Records
+ * are kept as the very objects received, with every key they came with.
+ */
+export function decodeSnapshot(answer: unknown): Snapshot {
+  const known = knownSnapshot(answer);
+  if (known) return known;
+  const checks = checkSnapshot(answer);
+  let step = checks.next();
+  while (!step.done) step = checks.next();
+  return snapshotOf(step.value);
+}
+
+/**
+ * `decodeSnapshot` for a large answer: the checks stop after every slice of records
+ * and wait for `pause`, so that thousands of tasks never hold the thread in one task.
+ */
+export async function decodeSnapshotInSlices(answer: unknown, pause: () => Promise<void>): Promise<Snapshot> {
+  const known = knownSnapshot(answer);
+  if (known) return known;
+  await pause();
+  const checks = checkSnapshot(answer);
+  let step = checks.next();
+  while (!step.done) {
+    await pause();
+    step = checks.next();
+  }
+  return snapshotOf(step.value);
 }

@@ -1,4 +1,4 @@
-import { decodeSnapshot, type Snapshot } from "../records";
+import { decodeSnapshotInSlices, type Snapshot } from "../records";
 import { sendAction, type Answer } from "../transport";
 
 export const SNAPSHOT_TOO_SLOW = "The server did not answer in time. Please try again.";
@@ -8,6 +8,18 @@ export const SNAPSHOT_TOO_SLOW = "The server did not answer in time. Please try 
  * silent the answer never comes, and the workspace would never show offline.
  */
 export const SNAPSHOT_TIME_LIMIT_MS = 20_000;
+
+/** Resumes in a task of its own, so the browser can draw and take input in between. */
+function nextTask(): Promise<void> {
+  return new Promise((resume) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resume();
+    };
+    channel.port2.postMessage(null);
+  });
+}
 
 /**
  * `abandon` is the cache's: a fetch it abandons is called off, so no two ever
@@ -28,7 +40,7 @@ export async function fetchSnapshot(spaceId: number, abandon: AbortSignal): Prom
       callOff.signal.addEventListener("abort", () => reject(new Error(tooSlow ? SNAPSHOT_TOO_SLOW : "Fetch abandoned.")), { once: true });
       sendAction("state", { space: spaceId === 0 ? null : spaceId }, true, callOff.signal).then(resolve, reject);
     });
-    return decodeSnapshot(answer);
+    return await decodeSnapshotInSlices(answer, nextTask);
   } finally {
     clearTimeout(timer);
     abandon.removeEventListener("abort", stop);

@@ -20,6 +20,18 @@ export function LongColumn({ tasks, scroller, estimate, gap, className, role, la
   // The column may take over from its stand-in after the board was scrolled: the
   // virtualizer starts at the top, so keep where the scroller already stands.
   const scrolledTo = useRef(0);
+  // The column's first frame holds only the cards that can be in view; those that
+  // stand by beyond its edge join in the frame after, which keeps the board's first
+  // frame short (a card drawn costs the browser far more than one mounted).
+  const [standBy, setStandBy] = useState(false);
+  useEffect(() => {
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => (timer = setTimeout(() => setStandBy(true))));
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, []);
   useEffect(() => {
     const scrolling = container.current && scroller(container.current);
     scrolledTo.current = scrolling?.scrollTop ?? 0;
@@ -35,7 +47,7 @@ export function LongColumn({ tasks, scroller, estimate, gap, className, role, la
     measureElement: (element, entry, instance) => (entry ? measureElement(element, entry, instance) : knownSize(element, instance, estimate)),
     getItemKey: (index) => tasks[index]!.id,
     gap,
-    overscan: 6,
+    overscan: standBy ? 6 : 0,
     scrollMargin: margin,
     // Until the scroller's first resize report (and in layout-less tests) draw a
     // screenful, or a window's height if that is more: the column cannot show more.
