@@ -67,7 +67,8 @@ async function inChromium(browser, site, server, total, measureRefresh) {
     const signedInAt = await page.evaluate(() => performance.now());
     await signInPage(page, server);
     const board = check(await page.evaluate(asFunction(BOARD_DRAWN, true), []));
-    board.longest = await page.evaluate((from) => Math.max(0, ...globalThis.__longTasks.filter((t) => t.start >= from).map((t) => t.ms)), signedInAt);
+    board.tasks = await page.evaluate((from) => globalThis.__longTasks.filter((t) => t.start >= from).map((t) => ({ at: t.start - from, ms: t.ms })), signedInAt);
+    board.longest = Math.max(0, ...board.tasks.map((t) => t.ms));
     if (!measureRefresh) return { board };
     const refresh = await refreshes(() => page.evaluate(asFunction(NEXT_REFRESH, true), []));
     const parse = check(await page.evaluate(asFunction(BARE_PARSE, true), [apiOrigin, server.email, server.password]));
@@ -108,7 +109,7 @@ try {
         const board = samples.map((s) => s.board.ms);
         const of = (key) => median(samples.map((s) => s.board[key])).toFixed(0);
         console.log(`${side} ${total} tasks: board first render ${board.map((v) => v.toFixed(0)).join(", ")} ms; medians from the state request: answer ${of("answer")} ms, cards in the document ${of("inDom")} ms, drawn ${of("ms")} ms` +
-          (side === "chromium" ? `; longest task ${of("longest")} ms` : ""));
+          (side === "chromium" ? `; longest task ${of("longest")} ms; tasks over 50 ms after signing in: ${samples.map((s) => s.board.tasks.map((t) => `${t.ms.toFixed(0)} ms at ${t.at.toFixed(0)}`).join(" + ") || "none").join("; ")}` : ""));
       }
     } finally {
       await server.stop();

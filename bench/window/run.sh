@@ -4,7 +4,7 @@
 # first, and gives the host a throwaway keyring.
 #   bench/window/run.sh [runs]
 #   bench/window/run.sh --profile [tasks]   where their time goes, from Chromium's CPU profile
-#   bench/window/run.sh --trace [tasks]     what fills each long task, from Chromium's trace
+#   bench/window/run.sh --trace [tasks [client build]]   what fills each long task, from Chromium's trace
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -16,6 +16,6 @@ if [ "${1:-}" = --profile ]; then
   exec node bench/window/profile.mjs "${2:-5000}"
 fi
 if [ "${1:-}" = --trace ]; then
-  exec node bench/window/trace.mjs "${2:-5000}"
+  exec node bench/window/trace.mjs "${@:2}"
 fi
 exec tests/credential/with-keyring.sh unlocked node bench/window/board.mjs "${1:-5}"

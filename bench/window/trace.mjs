@@ -2,7 +2,7 @@
 // trace, each task broken down into script (by entry function), style, layout, paint and
 // garbage collection, so time the CPU profile cannot see (the browser's own work) shows too.
 // Run by bench/window/run.sh --trace, which builds the server first.
-//   node bench/window/trace.mjs [tasks]
+//   node bench/window/trace.mjs [tasks [client build]]   without a build, one of the worktree unminified
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -12,6 +12,7 @@ import { launchChromium, openSignIn, signInPage, startBenchServer } from "./chro
 import { serveFolder } from "./site.mjs";
 
 const total = Number(process.argv[2] ?? 5000);
+const given = process.argv[3];
 const LONG = 50_000; // µs
 const CATEGORIES = ["devtools.timeline", "disabled-by-default-devtools.timeline", "v8", "blink", "disabled-by-default-v8.gc"];
 // Browser work worth naming on its own; script is named by the function it entered.
@@ -52,7 +53,6 @@ function breakdown(events) {
     }
     const named = [...byLabel.values()].reduce((a, b) => a + b, 0);
     byLabel.set("(other)", task.dur - named);
-    if (process.env.TRACE_DETAIL) for (const e of inside) if (e.dur > 300) console.log(((e.ts - task.ts) / 1000).toFixed(1), e.name, (e.dur / 1000).toFixed(1), JSON.stringify(e.args).slice(0, 200));
     return { at: (task.ts - origin) / 1000, ms: task.dur / 1000, parts: [...byLabel].sort((a, b) => b[1] - a[1]) };
   });
 }
@@ -60,11 +60,12 @@ function breakdown(events) {
 const work = mkdtempSync(join(tmpdir(), "orbilo-bench-trace-"));
 const stack = [() => rmSync(work, { recursive: true, force: true })];
 try {
-  const web = join(work, "web");
-  execFileSync("npx", ["vite", "build", "--config", "apps/web/vite.config.ts", "--outDir", web, "--emptyOutDir", "--minify", "false", "--logLevel", "warn"], {
-    env: { ...process.env, VITE_DEVICE_API_ORIGIN: `https://localhost:${process.env.ORBILO_E2E_PORT}` },
-    stdio: "inherit",
-  });
+  const web = given ?? join(work, "web");
+  if (!given)
+    execFileSync("npx", ["vite", "build", "--config", "apps/web/vite.config.ts", "--outDir", web, "--emptyOutDir", "--minify", "false", "--logLevel", "warn"], {
+      env: { ...process.env, VITE_DEVICE_API_ORIGIN: `https://localhost:${process.env.ORBILO_E2E_PORT}` },
+      stdio: "inherit",
+    });
   const site = await serveFolder(web);
   stack.push(() => site.stop());
   const server = await startBenchServer(join(work, "server"), total, site.origin);
