@@ -1,13 +1,22 @@
-import { SessionRoot, createSnapshotCache, type WorkspaceScreenProps } from "./core/session";
+import { lazy } from "react";
+import { HoldingScreen, SessionRoot, createSnapshotCache } from "./core/session";
 import { subscribeLive } from "./core/session/live";
-import { composeScreens } from "./workspace/compose";
-import { WorkspaceScreen } from "./workspace/shell";
 
 const snapshotCache = createSnapshotCache();
-const screens = composeScreens();
 
-function Workspace(props: WorkspaceScreenProps) {
-  return <WorkspaceScreen {...props} screens={screens} />;
+// The workspace screen is a chunk of its own, so a signed-out start paints the sign-in
+// card without it. It is asked for here, as the entry runs, and so is there long before
+// a signed-in start's first snapshot; until it is, the holding screen stays.
+const workspaceScreen = import("./workspace/ComposedWorkspace").then(
+  (m) => ({ default: m.ComposedWorkspace }),
+  () => ({ default: Unavailable }),
+);
+const Workspace = lazy(() => workspaceScreen);
+
+// A page served from the network can miss its chunk (a lost connection, a newer
+// release); loading the page again asks for it afresh, and the session stays.
+function Unavailable() {
+  return <HoldingScreen message="Unable to load the workspace." onRetry={() => window.location.reload()} />;
 }
 
 export function App() {

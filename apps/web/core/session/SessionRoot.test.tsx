@@ -53,6 +53,22 @@ describe("opening the workspace", () => {
     expect(screen.getByText("workspace 7")).toBeTruthy();
   });
 
+  it('keeps "Opening workspace…" while the workspace screen\'s code is on its way, then shows the workspace', async () => {
+    let arrive = () => {};
+    const code = new Promise<void>((resolve) => (arrive = resolve));
+    renderSession(send, workspaces, undefined, code);
+    const holding = screen.getByRole("status");
+    await flush();
+    // The very screen that was there, not one drawn afresh in its place.
+    expect(screen.getByRole("status")).toBe(holding);
+    expect(holding.textContent).toBe("Opening workspace…");
+    expect(screen.queryByText("workspace 7")).toBeNull();
+    arrive();
+    await flush();
+    expect(screen.getByText("workspace 7")).toBeTruthy();
+    expect(screen.queryByText("Opening workspace…")).toBeNull();
+  });
+
   it('shows the failure with "Retry" when nothing is cached, and "Retry" loads the default', async () => {
     localStorage.setItem("cq-space", "4");
     let fail = true;

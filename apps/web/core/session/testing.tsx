@@ -2,7 +2,7 @@
 // environment driven by hand, and a workspace screen that shows its inputs.
 import { notifyManager } from "@tanstack/react-query";
 import { act, render } from "@testing-library/react";
-import { useEffect, useState } from "react";
+import { lazy, useEffect, useState } from "react";
 import { vi } from "vitest";
 import { snapshotJson } from "../records/fixture";
 import { ServiceError } from "../transport";
@@ -74,12 +74,14 @@ export interface Harness {
 
 /**
  * Renders the controller. `answer` decides each request's outcome; returning
- * `"hold"` keeps the request pending in `pending` for the test to settle.
+ * `"hold"` keeps the request pending in `pending` for the test to settle. With
+ * `screenCode` the workspace screen waits for it, as one whose code is still loading.
  */
 export function renderSession(
   sendAction: ReturnType<typeof vi.fn>,
   answer: (call: Call) => unknown | "hold",
   subscribe?: Subscribe,
+  screenCode?: Promise<unknown>,
 ): Harness {
   const calls: Call[] = [];
   const pending: Pending[] = [];
@@ -117,7 +119,8 @@ export function renderSession(
   const visible = manualSignal(true);
   const online = manualSignal(true);
   const environment: SessionEnvironment = { visible, online };
-  render(<SessionRoot cache={createSnapshotCache()} workspace={Workspace} subscribe={subscribe} environment={environment} />);
+  const screenOf = screenCode ? lazy(() => screenCode.then(() => ({ default: Workspace }))) : Workspace;
+  render(<SessionRoot cache={createSnapshotCache()} workspace={screenOf} subscribe={subscribe} environment={environment} />);
   return {
     calls,
     pending,
