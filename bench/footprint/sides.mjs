@@ -101,10 +101,13 @@ export function findBelow(root, comm) {
 
 // ---- the host
 
-/** The host in a fresh profile, launched by its own WebKitWebDriver. */
-export async function launchHost(display) {
+/**
+ * The host in a fresh profile, launched by its own WebKitWebDriver; signed out unless
+ * `signedIn`, which keeps the refresh token the run before left in the keyring.
+ */
+export async function launchHost(display, { signedIn = false } = {}) {
   // A fresh start also means no refresh token left in the keyring by the run before.
-  spawnSync("secret-tool", ["clear", "service", "com.corvane.quil", "account", "refresh"]); // fails when there is none
+  if (!signedIn) spawnSync("secret-tool", ["clear", "service", "com.corvane.quil", "account", "refresh"]); // fails when there is none
   const sandbox = makeSandbox();
   sandbox.env.DISPLAY = display;
   sandbox.env.MESA_SHADER_CACHE_DISABLE = "true";
