@@ -1,5 +1,5 @@
-import { lazy } from "react";
-import { HoldingScreen, SessionRoot, createSnapshotCache } from "./core/session";
+import { use } from "react";
+import { HoldingScreen, SessionRoot, createSnapshotCache, type WorkspaceScreen, type WorkspaceScreenProps } from "./core/session";
 import { subscribeLive } from "./core/session/live";
 
 const snapshotCache = createSnapshotCache();
@@ -7,11 +7,17 @@ const snapshotCache = createSnapshotCache();
 // The workspace screen is a chunk of its own, so a signed-out start paints the sign-in
 // card without it. It is asked for here, as the entry runs, and so is there long before
 // a signed-in start's first snapshot; until it is, the holding screen stays.
+let loaded: { Screen: WorkspaceScreen } | null = null;
 const workspaceScreen = import("./workspace/ComposedWorkspace").then(
-  (m) => ({ default: m.ComposedWorkspace }),
-  () => ({ default: Unavailable }),
+  (m) => void (loaded = { Screen: m.ComposedWorkspace }),
+  () => void (loaded = { Screen: Unavailable }),
 );
-const Workspace = lazy(() => workspaceScreen);
+
+function Workspace(props: WorkspaceScreenProps) {
+  // Once the chunk is there the screen renders at once, without a round of waiting.
+  if (!loaded) use(workspaceScreen);
+  return loaded && <loaded.Screen {...props} />;
+}
 
 // A page served from the network can miss its chunk (a lost connection, a newer
 // release); loading the page again asks for it afresh, and the session stays.
