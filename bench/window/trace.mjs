@@ -3,13 +3,11 @@
 // garbage collection, so time the CPU profile cannot see (the browser's own work) shows too.
 // Run by bench/window/run.sh --trace, which builds the server first.
 //   node bench/window/trace.mjs [tasks [client build]]   without a build, one of the worktree unminified
-import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
 import { BOARD_DRAWN, WATCH_BOARD, asFunction } from "./probes.mjs";
-import { launchChromium, openSignIn, signInPage, startBenchServer } from "./chromium.mjs";
-import { serveFolder } from "./site.mjs";
+import { openBenchPage, signInPage } from "./chromium.mjs";
 
 const total = Number(process.argv[2] ?? 5000);
 const given = process.argv[3];
@@ -60,20 +58,7 @@ function breakdown(events) {
 const work = mkdtempSync(join(tmpdir(), "orbilo-bench-trace-"));
 const stack = [() => rmSync(work, { recursive: true, force: true })];
 try {
-  const web = given ?? join(work, "web");
-  if (!given)
-    execFileSync("npx", ["vite", "build", "--config", "apps/web/vite.config.ts", "--outDir", web, "--emptyOutDir", "--minify", "false", "--logLevel", "warn"], {
-      env: { ...process.env, VITE_DEVICE_API_ORIGIN: `https://localhost:${process.env.ORBILO_E2E_PORT}` },
-      stdio: "inherit",
-    });
-  const site = await serveFolder(web);
-  stack.push(() => site.stop());
-  const server = await startBenchServer(join(work, "server"), total, site.origin);
-  stack.push(() => server.stop());
-  const browser = await launchChromium(join(process.env.ORBILO_E2E_TLS, "cert.pem"));
-  stack.push(() => browser.close());
-
-  const { page } = await openSignIn(browser, site.origin);
+  const { browser, server, page } = await openBenchPage(work, total, stack, given);
   await page.evaluate(asFunction(WATCH_BOARD), [total]);
   await browser.startTracing(page, { categories: CATEGORIES });
   await signInPage(page, server);
