@@ -49,6 +49,7 @@ function breakdown(events) {
       byLabel.set(label, (byLabel.get(label) ?? 0) + event.dur);
       claimedUntil = event.ts + event.dur;
     }
+    if (process.env.TRACE_DETAIL) for (const e of inside) if (e.dur > 2000) console.log(((e.ts - task.ts) / 1000).toFixed(1), e.name, (e.dur / 1000).toFixed(1), JSON.stringify(e.args).slice(0, 160));
     const named = [...byLabel.values()].reduce((a, b) => a + b, 0);
     byLabel.set("(other)", task.dur - named);
     return { at: (task.ts - origin) / 1000, ms: task.dur / 1000, parts: [...byLabel].sort((a, b) => b[1] - a[1]) };
@@ -63,6 +64,8 @@ try {
   await browser.startTracing(page, { categories: CATEGORIES });
   await signInPage(page, server);
   const board = await page.evaluate(asFunction(BOARD_DRAWN, true), []);
+  // What the board does right after its first frame counts too.
+  await page.evaluate(() => new Promise((settled) => setTimeout(settled, 2000)));
   const { traceEvents } = JSON.parse((await browser.stopTracing()).toString());
   console.log(`Board first render, ${total} tasks (${board.ms.toFixed(0)} ms from the state request): tasks over 50 ms after signing in`);
   for (const task of breakdown(traceEvents)) {
