@@ -67,6 +67,9 @@ async function inChromium(browser, site, server, total, measureRefresh) {
     const signedInAt = await page.evaluate(() => performance.now());
     await signInPage(page, server);
     const board = check(await page.evaluate(asFunction(BOARD_DRAWN, true), []));
+    // The board's first render takes in what it does right after its first frame
+    // (the long columns' stand-by cards, the avatar pictures).
+    await page.evaluate(() => new Promise((settled) => setTimeout(settled, 2000)));
     board.tasks = await page.evaluate((from) => globalThis.__longTasks.filter((t) => t.start >= from).map((t) => ({ at: t.start - from, ms: t.ms })), signedInAt);
     board.longest = Math.max(0, ...board.tasks.map((t) => t.ms));
     if (!measureRefresh) return { board };

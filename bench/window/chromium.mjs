@@ -1,10 +1,13 @@
 // What the window benchmarks share: the server with a workspace of a given size, and the
 // same client in Chromium, signed in from its sign-in card.
 import { createHash, X509Certificate } from "node:crypto";
+import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { chromium } from "playwright-core";
 import { startServer } from "../../tests/e2e/host/window.mjs";
 import { addWorkspace, growWorkspace, query } from "../seed.mjs";
+import { serveFolder } from "./site.mjs";
 
 const PASSWORD = "bench-window-password";
 
@@ -63,3 +66,27 @@ export async function signInPage(page, { email, password }) {
   await page.getByLabel("Password").fill(password);
   await page.getByRole("button", { name: "Sign in", exact: true }).click();
 }
+
+/**
+ * The sign-in card of the client in `web` (without it, the worktree's client built into
+ * `work` unminified, so functions keep their names) against a server with a workspace of
+ * `total` tasks. What it started goes onto `stack`, the last first to stop.
+ */
+export async function openBenchPage(work, total, stack, web) {
+  if (!web) {
+    web = join(work, "web");
+    execFileSync("npx", ["vite", "build", "--config", "apps/web/vite.config.ts", "--outDir", web, "--emptyOutDir", "--minify", "false", "--logLevel", "warn"], {
+      env: { ...process.env, VITE_DEVICE_API_ORIGIN: `https://localhost:${process.env.ORBILO_E2E_PORT}` },
+      stdio: "inherit",
+    });
+  }
+  const site = await serveFolder(web);
+  stack.push(() => site.stop());
+  const server = await startBenchServer(join(work, "server"), total, site.origin);
+  stack.push(() => server.stop());
+  const browser = await launchChromium(join(process.env.ORBILO_E2E_TLS, "cert.pem"));
+  stack.push(() => browser.close());
+  const { page } = await openSignIn(browser, site.origin);
+  return { browser, server, page };
+}
+

@@ -3,13 +3,11 @@
 // names), signed in against a real server with a workspace of `tasks` tasks.
 // Run by bench/window/run.sh --profile, which builds the server first.
 //   node bench/window/profile.mjs [tasks]
-import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
 import { BOARD_DRAWN, NEXT_REFRESH, WATCH_BOARD, asFunction } from "./probes.mjs";
-import { launchChromium, openSignIn, signInPage, startBenchServer } from "./chromium.mjs";
-import { serveFolder } from "./site.mjs";
+import { openBenchPage, signInPage } from "./chromium.mjs";
 
 const total = Number(process.argv[2] ?? 5000);
 const SHOWN = 14;
@@ -56,19 +54,7 @@ function summarise(title, { nodes, samples, timeDeltas }) {
 const work = mkdtempSync(join(tmpdir(), "orbilo-bench-profile-"));
 const stack = [() => rmSync(work, { recursive: true, force: true })];
 try {
-  const web = join(work, "web");
-  execFileSync("npx", ["vite", "build", "--config", "apps/web/vite.config.ts", "--outDir", web, "--emptyOutDir", "--minify", "false", "--logLevel", "warn"], {
-    env: { ...process.env, VITE_DEVICE_API_ORIGIN: `https://localhost:${process.env.ORBILO_E2E_PORT}` },
-    stdio: "inherit",
-  });
-  const site = await serveFolder(web);
-  stack.push(() => site.stop());
-  const server = await startBenchServer(join(work, "server"), total, site.origin);
-  stack.push(() => server.stop());
-  const browser = await launchChromium(join(process.env.ORBILO_E2E_TLS, "cert.pem"));
-  stack.push(() => browser.close());
-
-  const { page } = await openSignIn(browser, site.origin);
+  const { server, page } = await openBenchPage(work, total, stack);
   const cdp = await page.context().newCDPSession(page);
   await cdp.send("Profiler.enable");
   await cdp.send("Profiler.setSamplingInterval", { interval: 200 });

@@ -3,13 +3,11 @@
 // garbage collection, so time the CPU profile cannot see (the browser's own work) shows too.
 // Run by bench/window/run.sh --trace, which builds the server first.
 //   node bench/window/trace.mjs [tasks [client build]]   without a build, one of the worktree unminified
-import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
 import { BOARD_DRAWN, WATCH_BOARD, asFunction } from "./probes.mjs";
-import { launchChromium, openSignIn, signInPage, startBenchServer } from "./chromium.mjs";
-import { serveFolder } from "./site.mjs";
+import { openBenchPage, signInPage } from "./chromium.mjs";
 
 const total = Number(process.argv[2] ?? 5000);
 const given = process.argv[3];
@@ -51,6 +49,7 @@ function breakdown(events) {
       byLabel.set(label, (byLabel.get(label) ?? 0) + event.dur);
       claimedUntil = event.ts + event.dur;
     }
+    if (process.env.TRACE_DETAIL) for (const e of inside) if (e.dur > 2000) console.log(((e.ts - task.ts) / 1000).toFixed(1), e.name, (e.dur / 1000).toFixed(1), JSON.stringify(e.args).slice(0, 160));
     const named = [...byLabel.values()].reduce((a, b) => a + b, 0);
     byLabel.set("(other)", task.dur - named);
     return { at: (task.ts - origin) / 1000, ms: task.dur / 1000, parts: [...byLabel].sort((a, b) => b[1] - a[1]) };
@@ -60,24 +59,13 @@ function breakdown(events) {
 const work = mkdtempSync(join(tmpdir(), "orbilo-bench-trace-"));
 const stack = [() => rmSync(work, { recursive: true, force: true })];
 try {
-  const web = given ?? join(work, "web");
-  if (!given)
-    execFileSync("npx", ["vite", "build", "--config", "apps/web/vite.config.ts", "--outDir", web, "--emptyOutDir", "--minify", "false", "--logLevel", "warn"], {
-      env: { ...process.env, VITE_DEVICE_API_ORIGIN: `https://localhost:${process.env.ORBILO_E2E_PORT}` },
-      stdio: "inherit",
-    });
-  const site = await serveFolder(web);
-  stack.push(() => site.stop());
-  const server = await startBenchServer(join(work, "server"), total, site.origin);
-  stack.push(() => server.stop());
-  const browser = await launchChromium(join(process.env.ORBILO_E2E_TLS, "cert.pem"));
-  stack.push(() => browser.close());
-
-  const { page } = await openSignIn(browser, site.origin);
+  const { browser, server, page } = await openBenchPage(work, total, stack, given);
   await page.evaluate(asFunction(WATCH_BOARD), [total]);
   await browser.startTracing(page, { categories: CATEGORIES });
   await signInPage(page, server);
   const board = await page.evaluate(asFunction(BOARD_DRAWN, true), []);
+  // What the board does right after its first frame counts too.
+  await page.evaluate(() => new Promise((settled) => setTimeout(settled, 2000)));
   const { traceEvents } = JSON.parse((await browser.stopTracing()).toString());
   console.log(`Board first render, ${total} tasks (${board.ms.toFixed(0)} ms from the state request): tasks over 50 ms after signing in`);
   for (const task of breakdown(traceEvents)) {

@@ -26,6 +26,9 @@ vi.mock("./loadAvatarModule", () => ({
   },
 }));
 
+// Pictures handed out a few to a task are the queue's own concern (core/turns).
+vi.mock("../../core/turns", () => ({ takingTurns: () => (step: () => void) => step() }));
+
 const real = await vi.importActual<AvatarModule>("./avatarModule");
 
 async function finishLoad(module: AvatarModule = real) {

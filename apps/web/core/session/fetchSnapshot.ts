@@ -1,5 +1,6 @@
 import { decodeSnapshotInSlices, type Snapshot } from "../records";
 import { sendAction, type Answer } from "../transport";
+import { nextTask } from "../turns";
 
 export const SNAPSHOT_TOO_SLOW = "The server did not answer in time. Please try again.";
 
@@ -8,18 +9,6 @@ export const SNAPSHOT_TOO_SLOW = "The server did not answer in time. Please try 
  * silent the answer never comes, and the workspace would never show offline.
  */
 export const SNAPSHOT_TIME_LIMIT_MS = 20_000;
-
-/** Resumes in a task of its own, so the browser can draw and take input in between. */
-function nextTask(): Promise<void> {
-  return new Promise((resume) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resume();
-    };
-    channel.port2.postMessage(null);
-  });
-}
 
 /**
  * `abandon` is the cache's: a fetch it abandons is called off, so no two ever

@@ -1,0 +1,35 @@
+/** Resumes in a task of its own, so the browser can draw and take input in between. */
+export function nextTask(): Promise<void> {
+  return new Promise((resume) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resume();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
+/**
+ * A queue whose steps run `perTask` to a task, in the order given: many steps that
+ * come due at once (a picture for every chip on screen) never hold the thread together.
+ */
+export function takingTurns(perTask: number, pause: () => Promise<void> = nextTask): (step: () => void) => void {
+  const queue: (() => void)[] = [];
+  let running = false;
+  const drain = async () => {
+    running = true;
+    try {
+      while (queue.length > 0) {
+        await pause();
+        for (const step of queue.splice(0, perTask)) step();
+      }
+    } finally {
+      running = false;
+    }
+  };
+  return (step) => {
+    queue.push(step);
+    if (!running) void drain();
+  };
+}
