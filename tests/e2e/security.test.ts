@@ -32,10 +32,11 @@ async function openSecurity(page: Page) {
 
 /**
  * Codes work once and within one step of the server's clock: the next code after
- * `used`, waiting (on the clock) until the server takes it.
+ * `used`, waiting (on the clock) until the server takes it. Never the last step's:
+ * a slow window can reach the server after it went stale.
  */
 async function codeAfter(secret: string, used: number): Promise<{ code: string; step: number }> {
-  const step = Math.max(used + 1, currentStep() - 1);
+  const step = Math.max(used + 1, currentStep());
   while (step > currentStep() + 1) await new Promise((done) => setTimeout(done, 250));
   return { code: totp(secret, step), step };
 }
