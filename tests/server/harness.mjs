@@ -115,6 +115,11 @@ export function send(port, ca, { method = 'GET', path = '/', headers = {}, body,
       (response) => {
         const parts = [];
         response.on('data', (d) => parts.push(d));
+        // A server killed mid-answer ends no answer: without this the call would wait forever.
+        response.on('error', rej);
+        response.on('close', () => {
+          if (!response.complete) rej(new Error('the connection closed before the answer ended'));
+        });
         response.on('end', () => {
           const buffer = Buffer.concat(parts);
           let json;
