@@ -99,8 +99,11 @@ function* checkList(value: unknown, path: string, each: (item: unknown, path: st
   }
 }
 
-function runAll(steps: Generator<void, void, void>): void {
-  for (let step = steps.next(); !step.done; step = steps.next());
+/** Runs the steps to their end without a pause and gives what they return. */
+function runAll<T>(steps: Generator<void, T, void>): T {
+  let step = steps.next();
+  while (!step.done) step = steps.next();
+  return step.value;
 }
 
 function optionalList(record: Json, key: string, path: string, each: (item: unknown, path: string) => void): void {
@@ -170,10 +173,7 @@ function knownSnapshot(answer: unknown): Snapshot | undefined {
 export function decodeSnapshot(answer: unknown): Snapshot {
   const known = knownSnapshot(answer);
   if (known) return known;
-  const checks = checkSnapshot(answer);
-  let step = checks.next();
-  while (!step.done) step = checks.next();
-  return snapshotOf(step.value);
+  return snapshotOf(runAll(checkSnapshot(answer)));
 }
 
 /**
