@@ -22,7 +22,7 @@ beforeAll(async () => {
     logLevel: "warn",
     cacheDir: resolve(root, "build/vite-cache-e2e-editor"),
     plugins: [react()],
-    build: { outDir: resolve(root, "build/e2e-web", journeyDir), emptyOutDir: true },
+    build: { outDir: resolve(inject("webDir"), journeyDir), emptyOutDir: true },
   });
   browser = await launchBrowser();
 });

@@ -16,7 +16,8 @@ export default async function setup(project: TestProject) {
   const binary = serverBinary(root);
   const work = mkdtempSync(join(tmpdir(), "orbilo-e2e-"));
   const tls = makeCertificate(work);
-  const web = join(root, "build/e2e-web");
+  // Runs side by side each build and serve their own copy of the client.
+  const web = join(root, process.env.ORBILO_E2E_WEB ?? "build/e2e-web");
 
   // The site's address must be known before the server starts, as it is the
   // one origin the server allows; the build is served from there afterwards.
@@ -40,6 +41,7 @@ export default async function setup(project: TestProject) {
   const running = server;
 
   project.provide("webOrigin", site.origin);
+  project.provide("webDir", web);
   project.provide("apiOrigin", running.origin);
   project.provide("apiCertificate", tls.pem);
   project.provide("spki", tls.spki);
@@ -56,6 +58,8 @@ export default async function setup(project: TestProject) {
 declare module "vitest" {
   export interface ProvidedContext {
     webOrigin: string;
+    /** The folder the site serves, for journeys that build a page of their own. */
+    webDir: string;
     apiOrigin: string;
     apiCertificate: string;
     spki: string;
