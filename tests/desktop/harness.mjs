@@ -118,6 +118,15 @@ export async function startDriver(env) {
   };
 }
 
+const REPAINT_START = `
+  const pixel = document.createElement("div");
+  pixel.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none";
+  document.documentElement.append(pixel);
+  let frame = 0;
+  const timer = setInterval(() => (pixel.style.backgroundColor = frame++ % 2 ? "rgba(0,0,0,0)" : "rgba(255,255,255,0)"), 16);
+  window.__orbiloScreenshotRepaint = () => (clearInterval(timer), pixel.remove());`;
+const REPAINT_STOP = "window.__orbiloScreenshotRepaint?.(); delete window.__orbiloScreenshotRepaint;";
+
 export class Session {
   constructor(base, id, { statusFile, startFile }) {
     this.base = base;
@@ -155,8 +164,16 @@ export class Session {
     return this.command("GET", "/title");
   }
 
-  screenshot() {
-    return this.command("GET", "/screenshot").then((b64) => Buffer.from(b64, "base64"));
+  // WebKit takes the picture after the page's next paint, and without compositing an idle
+  // page does not paint again: one transparent pixel repainted every frame until the picture
+  // is taken gives it that paint and changes nothing on screen.
+  async screenshot() {
+    await this.execute(REPAINT_START);
+    try {
+      return Buffer.from(await this.command("GET", "/screenshot"), "base64");
+    } finally {
+      await this.execute(REPAINT_STOP).catch(() => {});
+    }
   }
 
   // Resolves with the host's exit status once it has ended.
