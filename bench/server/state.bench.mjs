@@ -4,9 +4,10 @@
 import { execFileSync } from 'node:child_process';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { Agent } from 'node:https';
-import { rmSync } from 'node:fs';
+import { readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
+import { Worker } from 'node:worker_threads';
 import { startServer, register, freshDataDir } from '../../tests/server/harness.mjs';
 import { bytes, ms, row } from '../row.mjs';
 import { growWorkspace } from '../seed.mjs';
@@ -15,6 +16,12 @@ const tasks = Number(process.env.BENCH_TASKS ?? 5000);
 const members = Number(process.env.BENCH_MEMBERS ?? 50);
 const clients = Number(process.env.BENCH_CLIENTS ?? 8);
 const requests = Number(process.env.BENCH_REQUESTS ?? 400);
+
+// CPU seconds a process has used so far (Linux).
+const cpuSeconds = (pid) => {
+  const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  return (Number(fields[11]) + Number(fields[12])) / 100;
+};
 
 const data = freshDataDir();
 const server = await startServer({ data, keep: true, args: ['--threads', String(clients)] });
@@ -33,25 +40,42 @@ try {
         .raw({ method: 'POST', path: '/device/state', headers: { 'content-type': 'application/json', authorization: `Bearer ${owner.access}`, ...headers }, body: JSON.stringify({ space: owner.space }), agent, parse })
         .then((r) => (r.status === 200 ? resolve({ ms: performance.now() - started, bytes: r.buffer.length, tasks: r.body?.tasks.length }) : reject(new Error(`state answered ${r.status}`))), reject);
     });
-  // `clients` fetching at once, `requests` answers in all: latencies sorted, and the seconds taken.
+  // `clients` fetching at once, each from its own thread, `requests` answers in all:
+  // latencies sorted, the seconds taken, and how busy the clients and the server were.
   const load = async (headers = {}) => {
-    let next = 0;
-    const latencies = [];
+    const next = new SharedArrayBuffer(4);
+    const ca = readFileSync(join(data, 'tls', 'cert.pem'));
     const began = performance.now();
-    await Promise.all(
-      Array.from({ length: clients }, async () => {
-        while (next++ < requests) latencies.push((await call(false, headers)).ms);
+    const clientCpu = process.cpuUsage();
+    const serverCpu = cpuSeconds(server.proc.pid);
+    const results = await Promise.all(
+      Array.from({ length: clients }, () => {
+        const worker = new Worker(new URL('./state.client.mjs', import.meta.url), {
+          workerData: { port: server.port, ca, access: owner.access, space: owner.space, headers, requests, next },
+        });
+        return new Promise((resolve, reject) => {
+          worker.once('message', resolve);
+          worker.once('error', reject);
+        });
       }),
     );
-    latencies.sort((a, b) => a - b);
-    return { latencies, seconds: (performance.now() - began) / 1000, at: (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))] };
+    const seconds = (performance.now() - began) / 1000;
+    const used = process.cpuUsage(clientCpu);
+    const latencies = results.flatMap((r) => r.latencies).sort((a, b) => a - b);
+    return {
+      latencies,
+      seconds,
+      at: (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))],
+      busy: `clients' CPU ${((used.user + used.system) / 1e6 / seconds).toFixed(2)} cores (busiest client thread ${(100 * Math.max(...results.map((r) => r.utilization))).toFixed(0)}%), server's CPU ${((cpuSeconds(server.proc.pid) - serverCpu) / seconds).toFixed(2)} cores`,
+    };
   };
   const warm = await call(true);
-  const { latencies, seconds, at } = await load();
+  const { latencies, seconds, at, busy } = await load();
   console.log(`state: ${warm.tasks} tasks, ${members} members, ${(warm.bytes / 1024).toFixed(0)} KiB per answer`);
   console.log(`clients ${clients}, answers ${latencies.length} in ${seconds.toFixed(2)} s`);
   console.log(`median latency ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms`);
   console.log(`answers per second ${(latencies.length / seconds).toFixed(1)}`);
+  console.log(busy);
   // The app asks for a compressed answer: the same, one at a time, with the server compressing.
   const packedTimes = [];
   for (let i = 0; i < 20; i++) packedTimes.push((await call(false, { 'accept-encoding': 'br, gzip' })).ms);
@@ -60,6 +84,7 @@ try {
   // As the app asks: every refresh of an unchanged workspace takes the compressed form.
   const packedLoad = await load({ 'accept-encoding': 'br, gzip' });
   console.log(`compressed (br, gzip): median latency ${packedLoad.at(0.5).toFixed(1)} ms, p95 ${packedLoad.at(0.95).toFixed(1)} ms, ${(packedLoad.latencies.length / packedLoad.seconds).toFixed(1)} answers per second`);
+  console.log(packedLoad.busy);
   agent.destroy();
 
   // The same snapshot as the app asks for it: compressed on the wire.

@@ -104,6 +104,14 @@ const std::vector<option>& options() {
          s.threads = static_cast<int>(n);
          return true;
        }},
+      {"--snapshot-cache-mib", "ORBILO_SNAPSHOT_CACHE_MIB",
+       "room for the last workspace snapshot of each reader, in MiB; 0 keeps none (default 64)",
+       [](settings& s, const std::string& v) {
+         std::uint64_t n;
+         if (!to_u64(v, n) || n > 65536) return false;
+         s.snapshot_cache_bytes = n * 1024 * 1024;
+         return true;
+       }},
       {"--access-ttl", "ORBILO_ACCESS_TTL", "lifetime of access tokens in seconds (default 900)",
        [](settings& s, const std::string& v) {
          std::uint64_t n;

@@ -25,6 +25,8 @@ struct settings {
   std::string outbox_dir;
   std::string mail_from = "Orbilo <no-reply@localhost>";
   int threads = 4;
+  // Room for the last snapshot of each reader (0 keeps none).
+  std::uint64_t snapshot_cache_bytes = 64 * 1024 * 1024;
   int access_ttl_seconds = 900;
   bool multiple_assignees = true;
   // The live channel: its application key (public, in every snapshot; empty

@@ -89,7 +89,25 @@ net::http_response database_failure(const std::string& what, const store::db_err
 
 router::router(const settings& cfg, store::pool& pool, const auth::key& key, domain::change_notifier notify,
                domain::live_access* live, const git::service* git)
-    : cfg_(cfg), pool_(pool), key_(key), notify_(std::move(notify)), live_(live), git_(git) {}
+    : cfg_(cfg),
+      pool_(pool),
+      key_(key),
+      notify_(std::move(notify)),
+      live_(live),
+      git_(git),
+      snapshots_(static_cast<std::size_t>(cfg.snapshot_cache_bytes)) {}
+
+// A snapshot read in a transaction that wrote nothing, with no fields of an
+// action in it, is the same text for every request at the same content version.
+std::string router::snapshot(domain::context& c, const domain::membership& m, const json& fields,
+                             std::optional<std::uint64_t> version) {
+  bool keepable = version && fields.is_object() && fields.empty() && !c.db.writing();
+  if (keepable)
+    if (auto kept = snapshots_.find(m.user, m.space, *version)) return *kept;
+  auto text = domain::write_snapshot(c, m, fields);
+  if (keepable) snapshots_.keep(m.user, m.space, *version, std::make_shared<const std::string>(text));
+  return text;
+}
 
 // Only after the commit: a rolled-back removal or sign-out leaves every connection open.
 void router::end_live_access(const domain::context& c) {
@@ -222,6 +240,8 @@ net::http_response router::run(const std::string& action, const net::http_reques
     domain::context c{db, cfg_, key_, now_seconds(), notify_, live_};
     c.git = git_;
     try {
+      // Asked before the transaction begins, so that its reads hold every commit counted in it.
+      auto version = db.content_version();
       store::transaction tx(db, write);
       std::optional<auth::principal> who;
       if (!bearer.empty()) who = auth::check_access(db, key_, bearer, c.now);
@@ -241,7 +261,7 @@ net::http_response router::run(const std::string& action, const net::http_reques
       try {
         auto fields = run_action(action, in);
         auto own = fields.dump(-1, ' ', false, json::error_handler_t::replace);
-        answer = in.snapshot ? domain::write_snapshot(c, *in.snapshot, fields) : own;
+        answer = in.snapshot ? snapshot(c, *in.snapshot, fields, version) : own;
         // Kept with the change itself: a re-send either finds both or neither.
         if (replayable && !in.after_commit)
           keep_answer(db, who->user, request.request_id,

@@ -2,6 +2,10 @@
 #include "auth/crypto.hpp"
 #include "auth/throttle.hpp"
 #include "domain/context.hpp"
+#include "domain/access.hpp"
+#include "domain/snapshot_cache.hpp"
+#include <nlohmann/json.hpp>
+#include <optional>
 #include "net/compressed_cache.hpp"
 #include "net/http.hpp"
 #include "settings.hpp"
@@ -31,6 +35,8 @@ class router : public net::http_handler {
   void end_live_access(const domain::context& c);
   net::http_response oauth_callback(const std::string& provider, const net::http_request& request);
   bool origin_allowed(const std::string& origin) const;
+  std::string snapshot(domain::context& c, const domain::membership& m, const nlohmann::json& fields,
+                       std::optional<std::uint64_t> version);
 
   const settings& cfg_;
   store::pool& pool_;
@@ -41,6 +47,7 @@ class router : public net::http_handler {
   const git::service* git_;
   // Room for the compressed snapshots of a few dozen busy workspaces.
   net::compressed_cache packed_{32 * 1024 * 1024};
+  domain::snapshot_cache snapshots_;
 };
 
 }  // namespace orbilo::api

@@ -12,6 +12,18 @@ namespace {
   throw db_error(std::string(what) + ": " + sqlite3_errmsg(db), sqlite3_extended_errcode(db));
 }
 
+// Commits through any connection of this process, counted once each has ended.
+std::atomic<std::uint64_t> commits{0};
+
+// SQLite calls this after a commit, with the write lock released. Taking the
+// hook replaces SQLite's own checkpoint hook, so this does its work too (the
+// same threshold).
+int on_commit(void*, sqlite3* db, const char* name, int frames) {
+  commits.fetch_add(1);
+  if (frames >= 1000) sqlite3_wal_checkpoint(db, name);
+  return SQLITE_OK;
+}
+
 }  // namespace
 
 bool db_error::busy() const {
@@ -90,6 +102,11 @@ std::unique_ptr<database> database::open(const std::string& path, std::chrono::m
   // Writers wait for each other instead of failing at once.
   sqlite3_busy_timeout(db, static_cast<int>(busy_wait.count()));
   out->exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
+  {
+    auto mode = out->query("PRAGMA journal_mode");
+    out->wal_ = mode.step() && mode.text(0) == "wal";
+  }
+  if (out->wal_) sqlite3_wal_hook(db, on_commit, nullptr);
   return out;
 }
 
@@ -106,6 +123,20 @@ void database::exec(const std::string& script) {
 
 std::int64_t database::last_id() const { return sqlite3_last_insert_rowid(db_); }
 int database::changes() const { return sqlite3_changes(db_); }
+
+std::optional<std::uint64_t> database::content_version() {
+  if (!wal_ || !sqlite3_get_autocommit(db_)) return std::nullopt;
+  // Changes when another connection (of any process) committed since this one last asked.
+  auto seen = scalar("PRAGMA data_version");
+  if (!seen) return std::nullopt;
+  if (seen != seen_data_version_) {
+    seen_data_version_ = seen;
+    commits.fetch_add(1);
+  }
+  return commits.load();
+}
+
+bool database::writing() const { return sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE; }
 
 transaction::transaction(database& db, bool write) : db_(db) { db_.exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
 

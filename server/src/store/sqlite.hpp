@@ -84,9 +84,20 @@ class database {
   std::int64_t last_id() const;
   int changes() const;
 
+  // A number that grows with every commit to the file: at once with each commit
+  // through a connection of this process, and with a commit of another process
+  // when this connection next asks. Asked outside a transaction, before the one
+  // whose reads it stands for, every commit that ended before the call is in
+  // those reads. Empty inside a transaction or when the file is not in WAL mode.
+  std::optional<std::uint64_t> content_version();
+  // The open transaction holds the write lock (it wrote, or began as a write).
+  bool writing() const;
+
  private:
   explicit database(sqlite3* db) : db_(db) {}
   sqlite3* db_;
+  bool wal_ = false;
+  std::optional<std::int64_t> seen_data_version_;
 };
 
 // A transaction that rolls back unless committed.
