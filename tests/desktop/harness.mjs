@@ -155,8 +155,19 @@ export class Session {
     return this.command("GET", "/title");
   }
 
-  screenshot() {
-    return this.command("GET", "/screenshot").then((b64) => Buffer.from(b64, "base64"));
+  // WebKit takes the picture with the next frame the page paints, and a page at rest
+  // painted without compositing draws none: the picture would never come. While it is
+  // taken, a transparent outline on the root comes and goes frame by frame, which
+  // repaints and shows nothing.
+  async screenshot() {
+    await this.execute(`const root = document.documentElement.style;
+      const flip = () => { root.outline = root.outline ? "" : "1px solid transparent"; window.orbiloShotFrame = requestAnimationFrame(flip); };
+      flip();`);
+    try {
+      return Buffer.from(await this.command("GET", "/screenshot"), "base64");
+    } finally {
+      await this.execute(`cancelAnimationFrame(window.orbiloShotFrame); document.documentElement.style.outline = "";`).catch(() => {});
+    }
   }
 
   // Resolves with the host's exit status once it has ended.

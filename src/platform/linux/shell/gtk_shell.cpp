@@ -55,17 +55,23 @@ bool has_render_node() {
   return false;
 }
 
-// Without a GPU, WebKit's painting through GL runs on Mesa's CPU emulation of one and holds
-// GL buffers for every tile, the biggest share of the web process's memory; painting on the
-// CPU directly draws the same and costs far less. Set before the web process starts, which
-// inherits it; a value the user set stays. (Turning compositing off altogether saves a little
-// more, but then WebKit's snapshots of the view stall, which the window's tests rely on.)
-void paint_on_cpu_without_gpu() {
+bool gl_in_software() {
   const char* always_software = g_getenv("LIBGL_ALWAYS_SOFTWARE");
-  if (gl_renders_in_software(always_software ? std::optional<std::string_view>(always_software) : std::nullopt,
-                             has_render_node())) {
-    g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
-  }
+  return gl_renders_in_software(always_software ? std::optional<std::string_view>(always_software) : std::nullopt,
+                                has_render_node());
+}
+
+// Without a GPU, GL runs on Mesa's CPU emulation of one, and the page costs less drawn without
+// it: Skia painting on the CPU instead of into GL tiles (those were the biggest share of the web
+// process's memory), and the page painted straight into the window instead of its layers
+// composited through GL (Mesa compiled the compositor's shaders before the first frame, a third
+// of a second with a cold shader cache). GTK would load its own GL at start too, which this
+// window never uses. Set before GTK and the web process start, which inherits them; a value the
+// user set stays.
+void draw_without_gl() {
+  g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+  g_setenv("GDK_GL", "disable", FALSE);
 }
 
 // The product icon comes from the embedded table like everything else of the client.
@@ -116,6 +122,7 @@ gboolean on_zoom_key(GtkWidget*, GdkEventKey* event, gpointer view) {
 }  // namespace
 
 std::optional<std::string> run(const app::app_context& app, const command_handler& commands) {
+  if (gl_in_software()) draw_without_gl();
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = g_getenv("DISPLAY");
     return std::string("cannot open display ") + (display && *display ? display : "(DISPLAY is not set)");
@@ -123,7 +130,6 @@ std::optional<std::string> run(const app::app_context& app, const command_handle
   if (app.windows.empty()) return std::string("no window to open");
   const app::window_config& config = app.windows.front();
 
-  paint_on_cpu_without_gpu();
   std::string error;
   WebKitWebContext* context = create_context(app, error);
   if (!context) return error;
