@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { hasHost, hostCredential, invokeHost } from "./index";
+import { hasHost, hostCredential, invokeHost, readCredentialAhead } from "./index";
 
 function installHost(invoke: (...args: unknown[]) => Promise<unknown>) {
   const spy = vi.fn(invoke);
@@ -66,6 +66,68 @@ describe("hostCredential", () => {
     await hostCredential("page-token");
     await expect(hostCredential()).resolves.toBe("page-token");
     await hostCredential("");
+    await expect(hostCredential()).resolves.toBe("");
+    expect(invoke).not.toHaveBeenCalled();
+  });
+});
+
+describe("readCredentialAhead", () => {
+  // A host whose store holds `stored`; each call's answer is released by `answerAll`.
+  function installStore(stored: string) {
+    let value = stored;
+    const waiting: (() => void)[] = [];
+    const invoke = installHost(
+      (_command, args) =>
+        new Promise((resolve) => {
+          const sent = (args as { value: string | null }).value;
+          waiting.push(() => {
+            if (sent === null) resolve(value);
+            else resolve(((value = sent), ""));
+          });
+        }),
+    );
+    const answerAll = () => waiting.splice(0).forEach((answer) => answer());
+    return { invoke, answerAll };
+  }
+
+  it("hands its answer to the first read only; later reads ask the store again", async () => {
+    const { invoke, answerAll } = installStore("stored");
+    readCredentialAhead();
+    expect(invoke).toHaveBeenCalledTimes(1);
+    const first = hostCredential();
+    answerAll();
+    await expect(first).resolves.toBe("stored");
+    expect(invoke).toHaveBeenCalledTimes(1);
+    const second = hostCredential();
+    answerAll();
+    await expect(second).resolves.toBe("stored");
+    expect(invoke).toHaveBeenCalledTimes(2);
+  });
+
+  it.each([
+    ["stored", "tok-2"],
+    ["cleared", ""],
+  ])("is not used once the token was %s meanwhile", async (_, written) => {
+    const { answerAll } = installStore("tok-1");
+    readCredentialAhead();
+    const write = hostCredential(written);
+    const read = hostCredential();
+    answerAll();
+    await write;
+    await expect(read).resolves.toBe(written);
+  });
+
+  it("passes its failure to the first read", async () => {
+    installHost(() => Promise.reject("OS credential store unavailable"));
+    readCredentialAhead();
+    await new Promise((settled) => setTimeout(settled)); // failed before anyone asked
+    await expect(hostCredential()).rejects.toBe("OS credential store unavailable");
+  });
+
+  it("asks nothing without a host", async () => {
+    const invoke = installHost(async () => "");
+    vi.stubGlobal("isDesktopHost", undefined);
+    readCredentialAhead();
     await expect(hostCredential()).resolves.toBe("");
     expect(invoke).not.toHaveBeenCalled();
   });

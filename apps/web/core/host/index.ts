@@ -1,3 +1,3 @@
 export type { HostBridge } from "./bridge";
 export { CREDENTIAL_COMMAND, hasHost, invokeHost } from "./bridge";
-export { hostCredential } from "./credential";
+export { hostCredential, readCredentialAhead } from "./credential";

@@ -55,19 +55,24 @@ bool has_render_node() {
   return false;
 }
 
-// Whether WebKit's GL drawing would run on Mesa's CPU emulation of a GPU.
-bool gl_is_emulated() {
+bool gl_in_software() {
   const char* always_software = g_getenv("LIBGL_ALWAYS_SOFTWARE");
   return gl_renders_in_software(always_software ? std::optional<std::string_view>(always_software) : std::nullopt,
                                 has_render_node());
 }
 
-// With emulated GL, WebKit's painting through GL holds GL buffers for every tile and its
-// compositing draws them once more through the emulation: most of the web process's memory
-// for the same picture. Without compositing, WebKit paints straight into the view's backing
-// store, and with this variable whatever it still draws through Skia runs on the CPU too.
-// Set before the web process starts, which inherits it; a value the user set stays.
-void paint_on_cpu() { g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE); }
+// Without a GPU, GL runs on Mesa's CPU emulation of one, and the page costs less drawn without
+// it: Skia painting on the CPU instead of into GL tiles (those were the biggest share of the web
+// process's memory), and the page painted straight into the window instead of its layers
+// composited through GL (Mesa compiled the compositor's shaders before the first frame, a third
+// of a second with a cold shader cache). GTK would load its own GL at start too, which this
+// window never uses. Set before GTK and the web process start, which inherits them; a value the
+// user set stays.
+void draw_without_gl() {
+  g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+  g_setenv("GDK_GL", "disable", FALSE);
+}
 
 // The product icon comes from the embedded table like everything else of the client.
 void set_icon(GtkWindow* window, const app::app_context& app) {
@@ -81,14 +86,12 @@ void set_icon(GtkWindow* window, const app::app_context& app) {
 }
 
 WebKitWebView* create_view(WebKitWebContext* context, WebKitUserContentManager* content,
-                           const app::window_config& config, bool emulated_gl) {
+                           const app::window_config& config) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
                                             "is-controlled-by-automation", automation_build(), nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  // No compositing on emulated GL: see paint_on_cpu.
-  if (emulated_gl) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // The minimum is the view's: the window then cannot be made smaller than its content.
   gtk_widget_set_size_request(GTK_WIDGET(view), config.min_inner_size.width, config.min_inner_size.height);
   return view;
@@ -119,6 +122,7 @@ gboolean on_zoom_key(GtkWidget*, GdkEventKey* event, gpointer view) {
 }  // namespace
 
 std::optional<std::string> run(const app::app_context& app, const command_handler& commands) {
+  if (gl_in_software()) draw_without_gl();
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = g_getenv("DISPLAY");
     return std::string("cannot open display ") + (display && *display ? display : "(DISPLAY is not set)");
@@ -126,13 +130,11 @@ std::optional<std::string> run(const app::app_context& app, const command_handle
   if (app.windows.empty()) return std::string("no window to open");
   const app::window_config& config = app.windows.front();
 
-  const bool emulated_gl = gl_is_emulated();
-  if (emulated_gl) paint_on_cpu();
   std::string error;
   WebKitWebContext* context = create_context(app, error);
   if (!context) return error;
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitWebView* view = create_view(context, content, config, emulated_gl);
+  WebKitWebView* view = create_view(context, content, config);
   g_object_unref(content);  // the view holds it
   if (!install_bridge(content, view, commands)) return std::string("cannot set up the host bridge");
   install_navigation(context, view);
