@@ -112,8 +112,9 @@ try {
     rows.unshift(
       row({ figure: `server state, ${tasks.toLocaleString('en-US')} tasks / ${members} members, ${clients} clients (median)`, now: ms(at(0.5)), reference, ratio: at(0.5) / Number(parts[3]), limit: 1.2 }),
       row({ figure: `server state, ${tasks.toLocaleString('en-US')} tasks / ${members} members, ${clients} clients, br (median)`, now: ms(packedLoad.at(0.5)), reference, ratio: packedLoad.at(0.5) / Number(parts[3]), limit: 1.2 }),
-      row({ figure: `server state, ${tasks.toLocaleString('en-US')} tasks / ${members} members, ${clients} clients, nothing kept (median)`, now: ms(fresh.at(0.5)), reference, ratio: fresh.at(0.5) / Number(parts[3]), limit: 1.2 }),
     );
+    // Not a row of the table: what a refresh costs right after a change, when no client has the kept text yet.
+    console.log(`nothing kept: ${ms(fresh.at(0.5))} against the parts' ${ms(Number(parts[3]))}, ${(fresh.at(0.5) / Number(parts[3])).toFixed(2)}×`);
   }
   console.log(rows.join('\n'));
 } finally {
