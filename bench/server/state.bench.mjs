@@ -25,6 +25,9 @@ const cpuSeconds = (pid) => {
 
 const data = freshDataDir();
 const server = await startServer({ data, keep: true, args: ['--threads', String(clients)] });
+// The same database served with nothing kept between refreshes: every answer is
+// read and written afresh, as after a change to the workspace.
+const unkept = await startServer({ data, keep: true, args: ['--threads', String(clients), '--snapshot-cache-mib', '0'] });
 try {
   const owner = await register(server, { workspace: 'Benchmark' });
   growWorkspace(join(data, 'orbilo.db'), { space: owner.space, owner: owner.id, tasks, members });
@@ -42,16 +45,16 @@ try {
     });
   // `clients` fetching at once, each from its own thread, `requests` answers in all:
   // latencies sorted, the seconds taken, and how busy the clients and the server were.
-  const load = async (headers = {}) => {
+  const load = async (headers = {}, target = server) => {
     const next = new SharedArrayBuffer(4);
     const ca = readFileSync(join(data, 'tls', 'cert.pem'));
     const began = performance.now();
     const clientCpu = process.cpuUsage();
-    const serverCpu = cpuSeconds(server.proc.pid);
+    const serverCpu = cpuSeconds(target.proc.pid);
     const results = await Promise.all(
       Array.from({ length: clients }, () => {
         const worker = new Worker(new URL('./state.client.mjs', import.meta.url), {
-          workerData: { port: server.port, ca, access: owner.access, space: owner.space, headers, requests, next },
+          workerData: { port: target.port, ca, access: owner.access, space: owner.space, headers, requests, next },
         });
         return new Promise((resolve, reject) => {
           worker.once('message', resolve);
@@ -66,7 +69,7 @@ try {
       latencies,
       seconds,
       at: (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))],
-      busy: `clients' CPU ${((used.user + used.system) / 1e6 / seconds).toFixed(2)} cores (busiest client thread ${(100 * Math.max(...results.map((r) => r.utilization))).toFixed(0)}%), server's CPU ${((cpuSeconds(server.proc.pid) - serverCpu) / seconds).toFixed(2)} cores`,
+      busy: `clients' CPU ${((used.user + used.system) / 1e6 / seconds).toFixed(2)} cores (busiest client thread ${(100 * Math.max(...results.map((r) => r.utilization))).toFixed(0)}%), server's CPU ${((cpuSeconds(target.proc.pid) - serverCpu) / seconds).toFixed(2)} cores`,
     };
   };
   const warm = await call(true);
@@ -86,6 +89,11 @@ try {
   console.log(`compressed (br, gzip): median latency ${packedLoad.at(0.5).toFixed(1)} ms, p95 ${packedLoad.at(0.95).toFixed(1)} ms, ${(packedLoad.latencies.length / packedLoad.seconds).toFixed(1)} answers per second`);
   console.log(packedLoad.busy);
   agent.destroy();
+  const fresh = await load({}, unkept);
+  console.log(`nothing kept (every answer read and written afresh): median latency ${fresh.at(0.5).toFixed(1)} ms, p95 ${fresh.at(0.95).toFixed(1)} ms, ${(fresh.latencies.length / fresh.seconds).toFixed(1)} answers per second`);
+  console.log(fresh.busy);
+  const freshPacked = await load({ 'accept-encoding': 'br, gzip' }, unkept);
+  console.log(`nothing kept, br: median latency ${freshPacked.at(0.5).toFixed(1)} ms, p95 ${freshPacked.at(0.95).toFixed(1)} ms`);
 
   // The same snapshot as the app asks for it: compressed on the wire.
   const packed = await server.raw({ method: 'POST', path: '/device/state', headers: { 'content-type': 'application/json', authorization: `Bearer ${owner.access}`, 'accept-encoding': 'br, gzip' }, body: JSON.stringify({ space: owner.space }), parse: false });
@@ -105,9 +113,12 @@ try {
       row({ figure: `server state, ${tasks.toLocaleString('en-US')} tasks / ${members} members, ${clients} clients (median)`, now: ms(at(0.5)), reference, ratio: at(0.5) / Number(parts[3]), limit: 1.2 }),
       row({ figure: `server state, ${tasks.toLocaleString('en-US')} tasks / ${members} members, ${clients} clients, br (median)`, now: ms(packedLoad.at(0.5)), reference, ratio: packedLoad.at(0.5) / Number(parts[3]), limit: 1.2 }),
     );
+    // Not a row of the table: what a refresh costs right after a change, when no client has the kept text yet.
+    console.log(`nothing kept: ${ms(fresh.at(0.5))} against the parts' ${ms(Number(parts[3]))}, ${(fresh.at(0.5) / Number(parts[3])).toFixed(2)}×`);
   }
   console.log(rows.join('\n'));
 } finally {
   await server.stop();
+  await unkept.stop();
   rmSync(data, { recursive: true, force: true });
 }

@@ -23,3 +23,18 @@ TEST(JsonWriter, EmptyContainersAndCommas) {
   w.begin_array().begin_object().end_object().begin_array().end_array().value(1).end_array();
   EXPECT_EQ(w.text(), "[{},[],1]");
 }
+
+// Strings are scanned eight bytes at a time: a character to escape must be found
+// wherever it falls in or between those words.
+TEST(JsonWriter, FindsWhatToEscapeAtEveryPosition) {
+  for (char special : {'"', '\\', '\n', '\x01', '\x1f'})
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string text = "abcdefgh\x7fijklmnopq~ ";
+      text.insert(at, 1, special);
+      text += "\xc3\xa9";  // UTF-8 passes as it is
+      json_writer w;
+      w.begin_array().value(text).end_array();
+      auto parsed = nlohmann::json::parse(w.text());
+      EXPECT_EQ(parsed[0], text) << "character " << int(special) << " at " << at;
+    }
+}

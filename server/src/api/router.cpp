@@ -105,7 +105,8 @@ std::string router::snapshot(domain::context& c, const domain::membership& m, co
   if (keepable)
     if (auto kept = snapshots_.find(m.user, m.space, *version)) return *kept;
   auto text = domain::write_snapshot(c, m, fields);
-  if (keepable) snapshots_.keep(m.user, m.space, *version, std::make_shared<const std::string>(text));
+  if (keepable && snapshots_.has_room_for(text.size()))
+    snapshots_.keep(m.user, m.space, *version, std::make_shared<const std::string>(text));
   return text;
 }
 

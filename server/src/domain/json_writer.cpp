@@ -1,8 +1,23 @@
 #include "domain/json_writer.hpp"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace orbilo::domain {
+namespace {
+
+// Whether any of the eight bytes of `x` is below 0x20, a quote or a backslash
+// (bytes from 0x80 up, UTF-8, never are). Strings are scanned eight bytes at a
+// time: byte by byte, escaping took most of the time of writing a snapshot.
+bool needs_escape(std::uint64_t x) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  auto has_zero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  auto below_space = (x - ones * 0x20) & ~x & highs;
+  return (below_space | has_zero(x ^ (ones * '"')) | has_zero(x ^ (ones * '\\'))) != 0;
+}
+
+}  // namespace
 
 void json_writer::separate() {
   if (after_key_) {
@@ -88,6 +103,14 @@ json_writer& json_writer::value(std::string_view v) {
   out_ += '"';
   std::size_t run = 0;  // start of the stretch that needs no escaping
   for (std::size_t i = 0; i < v.size(); ++i) {
+    if (i % 8 == 0 && i + 8 <= v.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, v.data() + i, sizeof word);
+      if (!needs_escape(word)) {
+        i += 7;
+        continue;
+      }
+    }
     auto c = static_cast<unsigned char>(v[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
     out_.append(v.data() + run, i - run);

@@ -1,7 +1,7 @@
 #include "domain/snapshot.hpp"
 
+#include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "domain/json_writer.hpp"
 #include "domain/spaces.hpp"
@@ -22,13 +22,13 @@ void space_record(json_writer& w, std::int64_t id, const std::string& name, cons
 
 // Written only when set.
 void optional_text(json_writer& w, const char* key, const store::statement& row, int column) {
-  if (!row.is_null(column)) w.key(key).value(row.text(column));
+  if (!row.is_null(column)) w.key(key).value(row.view(column));
 }
 
 void opt_text(json_writer& w, const char* key, const store::statement& row, int column) {
   w.key(key);
   if (row.is_null(column)) w.null();
-  else w.value(row.text(column));
+  else w.value(row.view(column));
 }
 
 using id_lists = std::unordered_map<std::int64_t, std::vector<std::int64_t>>;
@@ -111,7 +111,7 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
     while (rows.step()) {
       auto id = rows.int64(0);
       w.begin_object().key("id").value(id).key("name").value(rows.text(1)).key("role").value(rows.text(2));
-      if (rows.text(2) == "guest") {
+      if (rows.view(2) == "guest") {
         auto it = guest_lists.find(id);
         w.key("projects");
         id_list(w, it == guest_lists.end() ? nullptr : &it->second);
@@ -122,13 +122,20 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
     w.end_array();
   }
 
-  id_lists assignees;
+  // Every assignment of the workspace in one flat list, sorted by task and position,
+  // walked beside the tasks (read in id order): no temporary B-tree in SQLite, no
+  // list per task here.
+  struct assignment {
+    std::int64_t task, position, user;
+    bool operator<(const assignment& o) const { return task != o.task ? task < o.task : position < o.position; }
+  };
+  std::vector<assignment> assignments;
   {
     auto rows = db.query(
-        "SELECT a.task, a.user FROM task_assignees a JOIN tasks t ON t.id = a.task WHERE t.space = ? "
-        "ORDER BY a.task, a.position",
+        "SELECT a.task, a.position, a.user FROM task_assignees a JOIN tasks t ON t.id = a.task WHERE t.space = ?",
         m.space);
-    while (rows.step()) assignees[rows.int64(0)].push_back(rows.int64(1));
+    while (rows.step()) assignments.push_back({rows.int64(0), rows.int64(1), rows.int64(2)});
+    std::sort(assignments.begin(), assignments.end());
   }
   std::unordered_map<std::int64_t, std::string> attachments;  // task -> JSON list items
   {
@@ -145,7 +152,8 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
       list += item.text();
     }
   }
-  std::unordered_set<std::int64_t> visible_tasks;
+  std::vector<std::int64_t> visible_tasks;  // ascending, as the tasks are read
+  auto next_assignment = assignments.begin();
   {
     w.key("tasks").begin_array();
     auto rows = db.query(
@@ -157,27 +165,31 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
       auto project = rows.opt_int64(2);
       auto creator = rows.int64(11);
       if (project ? !visible_projects.count(*project) : creator != m.user) continue;
-      visible_tasks.insert(id);
-      auto it = assignees.find(id);
-      const std::vector<std::int64_t>* list = it == assignees.end() ? nullptr : &it->second;
+      visible_tasks.push_back(id);
+      while (next_assignment != assignments.end() && next_assignment->task < id) ++next_assignment;
+      auto first_assignment = next_assignment;
+      while (next_assignment != assignments.end() && next_assignment->task == id) ++next_assignment;
       w.begin_object().key("id").value(id).key("version").value(rows.int64(1)).key("project");
       if (project) w.value(*project);
       else w.null();
-      w.key("title").value(rows.text(3)).key("description").value(rows.text(4));
+      w.key("title").value(rows.view(3)).key("description").value(rows.view(4));
       opt_text(w, "description_html", rows, 5);
-      w.key("priority").value(rows.text(6)).key("status").value(rows.text(7)).key("assignee");
-      if (list && !list->empty()) w.value(list->front());
+      w.key("priority").value(rows.view(6)).key("status").value(rows.view(7)).key("assignee");
+      if (first_assignment != next_assignment) w.value(first_assignment->user);
       else w.null();
-      w.key("assignees");
-      id_list(w, list);
+      w.key("assignees").begin_array();
+      for (auto a = first_assignment; a != next_assignment; ++a) w.value(a->user);
+      w.end_array();
       opt_text(w, "start_date", rows, 8);
       opt_text(w, "due", rows, 9);
-      w.key("tag").value(rows.text(10)).key("creator").value(creator);
+      w.key("tag").value(rows.view(10)).key("creator").value(creator);
       // The checklist is stored as JSON this server wrote itself.
-      w.key("checks").raw(rows.text(12));
+      w.key("checks").raw(rows.view(12));
       auto at = attachments.find(id);
-      w.key("attachments").raw(at == attachments.end() ? "[]" : "[" + at->second + "]");
-      if (!rows.is_null(13)) w.key("art").value(rows.text(13));
+      w.key("attachments");
+      if (at == attachments.end()) w.raw("[]");
+      else w.raw("[" + at->second + "]");
+      if (!rows.is_null(13)) w.key("art").value(rows.view(13));
       if (!rows.is_null(14)) w.key("issue").value(rows.int64(14));
       optional_text(w, "url", rows, 15);
       optional_text(w, "sync", rows, 16);
@@ -196,9 +208,9 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
         "ORDER BY created_at DESC, id DESC",
         m.space, feed_notes_shown);
     while (rows.step()) {
-      if (!visible_tasks.count(rows.int64(1))) continue;
-      w.begin_object().key("id").value(rows.int64(0)).key("task").value(rows.int64(1)).key("kind").value(rows.text(2));
-      w.key("author").value(rows.int64(3)).key("body").value(rows.text(4)).key("created_at").value(rows.text(5));
+      if (!std::binary_search(visible_tasks.begin(), visible_tasks.end(), rows.int64(1))) continue;
+      w.begin_object().key("id").value(rows.int64(0)).key("task").value(rows.int64(1)).key("kind").value(rows.view(2));
+      w.key("author").value(rows.int64(3)).key("body").value(rows.view(4)).key("created_at").value(rows.view(5));
       w.end_object();
     }
     w.end_array();

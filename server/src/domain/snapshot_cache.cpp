@@ -17,7 +17,7 @@ snapshot_cache::text snapshot_cache::find(std::int64_t user, std::int64_t space,
 void snapshot_cache::keep(std::int64_t user, std::int64_t space, std::uint64_t version, text body) {
   // One snapshot may take a quarter of the room at most, so one huge workspace
   // cannot push out everyone else's.
-  if (!body || body->size() > max_bytes_ / 4) return;
+  if (!body || !has_room_for(body->size())) return;
   std::lock_guard lock(mutex_);
   reader who{user, space};
   if (auto it = index_.find(who); it != index_.end()) {

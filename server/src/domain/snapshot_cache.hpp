@@ -25,6 +25,8 @@ class snapshot_cache {
 
   // The snapshot kept for this reader at exactly this version, or null.
   text find(std::int64_t user, std::int64_t space, std::uint64_t version);
+  // Whether a snapshot of this size would be kept at all.
+  bool has_room_for(std::size_t bytes) const { return bytes <= max_bytes_ / 4; }
   // Keeps `body` unless a snapshot of a later version is kept already.
   void keep(std::int64_t user, std::int64_t space, std::uint64_t version, text body);
 

@@ -77,6 +77,11 @@ std::string statement::text(int column) const {
   return p ? std::string(p, sqlite3_column_bytes(stmt_, column)) : std::string();
 }
 
+std::string_view statement::view(int column) const {
+  auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return p ? std::string_view(p, sqlite3_column_bytes(stmt_, column)) : std::string_view();
+}
+
 bool statement::is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 std::optional<std::int64_t> statement::opt_int64(int column) const {
@@ -101,7 +106,9 @@ std::unique_ptr<database> database::open(const std::string& path, std::chrono::m
   std::unique_ptr<database> out(new database(db));
   // Writers wait for each other instead of failing at once.
   sqlite3_busy_timeout(db, static_cast<int>(busy_wait.count()));
-  out->exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
+  // A page cache that holds a large workspace: with SQLite's 2 MB default every
+  // snapshot of 5,000 tasks read most pages from the file again.
+  out->exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16384;");
   {
     auto mode = out->query("PRAGMA journal_mode");
     out->wal_ = mode.step() && mode.text(0) == "wal";

@@ -47,6 +47,9 @@ class statement {
 
   std::int64_t int64(int column) const;
   std::string text(int column) const;
+  // The column's text without a copy: valid until the next step or until the
+  // column is read as another type.
+  std::string_view view(int column) const;
   bool is_null(int column) const;
   std::optional<std::int64_t> opt_int64(int column) const;
   std::optional<std::string> opt_text(int column) const;
