@@ -47,6 +47,9 @@ vi.mock("./workspace/board/WindowedCards", async (original) => {
   };
 });
 
+// Avatar pictures arrive in turns of their own, whenever their module has loaded.
+vi.mock("./admin/avatars/useAvatarModule", () => ({ useAvatarModule: () => null, pictureDrawn: () => {} }));
+
 const send = vi.mocked(sendAction);
 const screens = { views: boardViews, dialogs: {} };
 
@@ -114,6 +117,9 @@ describe.each<View>(["Board", "List"])("a refresh of the %s", (view) => {
     await flush();
     expect(screen.getAllByText("Task 100").length).toBeGreaterThan(0);
     expect(rendered.cards).toContain(111);
+    // The board fills over its first frames; React renders what each frame started
+    // once the act around it is over.
+    while (document.querySelector(".lane[aria-busy]")) await flush(20);
     forget();
   });
 

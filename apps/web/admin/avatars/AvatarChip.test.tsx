@@ -26,8 +26,8 @@ vi.mock("./loadAvatarModule", () => ({
   },
 }));
 
-// Pictures handed out a few to a task are the queue's own concern (core/turns).
-vi.mock("../../core/turns", () => ({ takingTurns: () => (step: () => void) => step() }));
+// Pictures handed out a few to a frame are the queue's own concern (core/turns).
+vi.mock("../../core/turns", () => ({ takingTurns: () => (step: () => void) => step(), nextFrame: () => Promise.resolve() }));
 
 const real = await vi.importActual<AvatarModule>("./avatarModule");
 
@@ -125,11 +125,22 @@ describe("AvatarChip", () => {
     expect(errors).not.toHaveBeenCalled();
   });
 
-  it("draws at once when the module is already loaded", () => {
-    load.loaded = real;
-    render(<AvatarChip person={{ id: 1, name: "A" }} />);
-    expect(picture()?.getAttribute("src")).toBe(real.avatarImage("user-1"));
+  it("draws at once a picture another chip drew before, and a new one in its turn", async () => {
+    render(<AvatarChip person={{ id: 41, name: "A" }} />);
+    await finishLoad();
+    cleanup();
+    load.calls = 0;
+
+    render(<AvatarChip person={{ id: 41, name: "A" }} />);
+    expect(picture()?.getAttribute("src")).toBe(real.avatarImage("user-41"));
     expect(load.calls).toBe(0);
+    cleanup();
+
+    // The module is there, but the browser has not read this picture yet.
+    render(<AvatarChip person={{ id: 42, name: "B" }} />);
+    expect(picture()).toBeNull();
+    await finishLoad();
+    expect(picture()?.getAttribute("src")).toBe(real.avatarImage("user-42"));
   });
 
   it("shows the initials when the generated picture cannot be drawn", async () => {

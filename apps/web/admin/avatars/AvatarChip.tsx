@@ -1,7 +1,7 @@
-import { useMemo, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import "./AvatarChip.css";
 import { chipTitle, colourClass, effectiveSeed, initials, type AvatarPerson } from "./person";
-import { useAvatarModule } from "./useAvatarModule";
+import { pictureDrawn, useAvatarModule } from "./useAvatarModule";
 
 /** Placements that change the chip's size; without one the chip is 29 pixels. */
 export type AvatarSize = "profile" | "nav" | "group" | "card";
@@ -20,7 +20,7 @@ export function AvatarChip({ person, size, className }: AvatarChipProps) {
 
   const photo = person?.avatar_url && !failedPhotos.has(person.avatar_url) ? person.avatar_url : null;
   const seed = person ? effectiveSeed(person) : null;
-  const avatars = useAvatarModule(seed !== null && photo === null);
+  const avatars = useAvatarModule(seed !== null && photo === null, seed);
 
   // Drawn from the current seed during render, so a picture of an earlier seed
   // can never be shown.
@@ -34,6 +34,10 @@ export function AvatarChip({ person, size, className }: AvatarChipProps) {
   }, [avatars, seed, photo]);
 
   const picture = photo ?? (generated !== brokenPicture ? generated : null);
+  const drawnSeed = picture !== null && picture === generated ? seed : null;
+  useEffect(() => {
+    if (drawnSeed !== null) pictureDrawn(drawnSeed);
+  }, [drawnSeed]);
   const classes = ["avatar", colourClass(person), size ? `avatar-${size}` : "", className ?? ""];
 
   return (

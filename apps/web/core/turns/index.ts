@@ -10,6 +10,21 @@ export function nextTask(): Promise<void> {
   });
 }
 
+/** Runs `step` in a task of its own once the next frame is drawn; returns its cancel. */
+export function afterNextFrame(step: () => void): () => void {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const frame = requestAnimationFrame(() => (timer = setTimeout(step)));
+  return () => {
+    cancelAnimationFrame(frame);
+    clearTimeout(timer);
+  };
+}
+
+/** Resumes once the next frame is drawn, so what the last steps changed is on screen first. */
+export function nextFrame(): Promise<void> {
+  return new Promise((resume) => void afterNextFrame(resume));
+}
+
 /**
  * A queue whose steps run `perTask` to a task, in the order given: many steps that
  * come due at once (a picture for every chip on screen) never hold the thread together.

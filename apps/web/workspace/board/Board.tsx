@@ -1,13 +1,15 @@
 import { Plus } from "lucide-react";
-import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type DragEvent } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import type { Status } from "../../core/records";
 import { StatusChip } from "../chips";
 import type { Snapshot, Task } from "../shell";
 import { CardActionsContext, useStableCardActions, type ViewOperations } from "./actions";
 import { cardProps, useCardSource, type CardFlags, type CardSource } from "./cards";
+import { afterNextFrame } from "../../core/turns";
+import { fillPlan } from "./frames";
 import { boardLanes, droppedTask, type Lane as LaneData } from "./lanes";
 import { TaskCard } from "./TaskCard";
-import { WindowedCards } from "./WindowedCards";
+import { columnFill, WindowedCards } from "./WindowedCards";
 import "./board.css";
 
 export interface BoardProps extends ViewOperations {
@@ -38,12 +40,13 @@ export function Board(props: BoardProps) {
     if (task) latest.current.moveTask(task, status);
   }, []);
   const add = useCallback((status: Status) => latest.current.newTask(status), []);
+  const fill = useFirstFrames(lanes);
 
   return (
     <CardActionsContext.Provider value={actions}>
       <div className="board">
-        {lanes.map((lane) => (
-          <Lane key={lane.status} lane={lane} source={source} flags={flags} canAdd={!isViewer} onAdd={add} onDrop={drop} />
+        {lanes.map((lane, i) => (
+          <Lane key={lane.status} lane={lane} fill={fill(i)} source={source} flags={flags} canAdd={!isViewer} onAdd={add} onDrop={drop} />
         ))}
       </div>
     </CardActionsContext.Provider>
@@ -54,11 +57,42 @@ export function Board(props: BoardProps) {
 const CARD_HEIGHT = 132;
 const CARD_GAP = 10;
 
+// Cards the browser draws in each of the board's first frames: a fresh board's cards
+// cost it about 2 ms each to style, lay out and paint on a machine of the kind we
+// measure on, and the very first frame draws the screen around the board as well.
+const CARDS_IN_FIRST_FRAME = 7;
+const CARDS_PER_FRAME = 14;
+
 /** The lanes scroll together with the whole board. */
 const boardScroller = (cards: HTMLElement) => cards.closest<HTMLElement>(".board");
 
+/** What a lane shows while the board fills: nothing yet, its first screen, or all. */
+type Fill = "waiting" | "screen" | "all";
+
+/**
+ * The board's first screen arrives over its first frames, a few lanes at a time,
+ * then the cards standing by below it; once filled the board stays so.
+ */
+function useFirstFrames(lanes: readonly LaneData<Task>[]): (lane: number) => Fill {
+  const plan = fillPlan(
+    lanes.map((lane) => columnFill(lane.tasks.length, CARD_HEIGHT, CARD_GAP)),
+    CARDS_IN_FIRST_FRAME,
+    CARDS_PER_FRAME,
+  );
+  // The frame the board is in, and Infinity once it has filled: a board filled once
+  // stays so, whatever a later snapshot brings.
+  const last = plan.frames - 1;
+  const [frame, setFrame] = useState(() => (last === 0 ? Infinity : 0));
+  useEffect(
+    () => (frame === Infinity ? undefined : afterNextFrame(() => setFrame((at) => (at + 1 >= last ? Infinity : at + 1)))),
+    [frame, last],
+  );
+  return (lane) => (frame >= plan.beyond[lane]! ? "all" : frame >= plan.screen[lane]! ? "screen" : "waiting");
+}
+
 interface LaneProps {
   lane: LaneData<Task>;
+  fill: Fill;
   source: CardSource;
   flags: CardFlags;
   canAdd: boolean;
@@ -70,6 +104,7 @@ interface LaneProps {
 function sameLane(a: LaneProps, b: LaneProps): boolean {
   return (
     a.lane.status === b.lane.status &&
+    a.fill === b.fill &&
     a.lane.tasks.length === b.lane.tasks.length &&
     a.lane.tasks.every((task, i) => task === b.lane.tasks[i]) &&
     a.source === b.source &&
@@ -80,13 +115,14 @@ function sameLane(a: LaneProps, b: LaneProps): boolean {
   );
 }
 
-const Lane = memo(function Lane({ lane, source, flags, canAdd, onAdd, onDrop }: LaneProps) {
+const Lane = memo(function Lane({ lane, fill, source, flags, canAdd, onAdd, onDrop }: LaneProps) {
   const { status, tasks } = lane;
   const [over, setOver] = useState(false);
   return (
     <section
       className={`lane${over ? " lane-over" : ""}`}
       aria-label={status}
+      aria-busy={fill === "waiting" || undefined}
       // Every lane accepts a drop; what it does is decided on the drop itself.
       onDragOver={(event) => {
         event.preventDefault();
@@ -110,16 +146,22 @@ const Lane = memo(function Lane({ lane, source, flags, canAdd, onAdd, onDrop }: 
           </button>
         )}
       </header>
-      <WindowedCards
-        tasks={tasks}
-        className="lane-cards"
-        scroller={boardScroller}
-        estimate={CARD_HEIGHT}
-        gap={CARD_GAP}
-        renderCard={(task) => <TaskCard {...cardProps(task, source, flags)} />}
-      />
+      {fill === "waiting" ? (
+        // As tall as its cards will make it, so the foot does not move when they come.
+        <div className="lane-cards" style={{ height: tasks.length * (CARD_HEIGHT + CARD_GAP) - CARD_GAP }} />
+      ) : (
+        <WindowedCards
+          tasks={tasks}
+          className="lane-cards"
+          scroller={boardScroller}
+          estimate={CARD_HEIGHT}
+          gap={CARD_GAP}
+          beyondScreen={fill === "all"}
+          renderCard={(task) => <TaskCard {...cardProps(task, source, flags)} />}
+        />
+      )}
       {canAdd && (
-        <button type="button" className="lane-foot-add" onClick={() => onAdd(status)}>
+        <button type="button" className={`lane-foot-add${fill === "waiting" ? " lane-foot-waiting" : ""}`} onClick={() => onAdd(status)}>
           <Plus size={15} aria-hidden />
           Add task
         </button>

@@ -2,13 +2,14 @@ import { measureElement, observeElementRect, useVirtualizer, type Rect, type Vir
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { useShell } from "../shell";
 import { useCardActions } from "./actions";
-import { FIRST_SCREEN, type WindowedCardsProps } from "./column";
+import { FIRST_SCREEN, OVERSCAN, type WindowedCardsProps } from "./column";
+import { afterNextFrame } from "../../core/turns";
 
 /**
  * A long column where only the cards near the visible part of the scroller are
  * mounted. Its own file: the windowing library loads with the first long column.
  */
-export function LongColumn({ tasks, scroller, estimate, gap, className, role, label, itemRole, itemClassName, renderCard }: WindowedCardsProps) {
+export function LongColumn({ tasks, scroller, estimate, gap, className, role, label, itemRole, itemClassName, renderCard, beyondScreen }: WindowedCardsProps) {
   const container = useRef<HTMLDivElement>(null);
   const actions = useCardActions();
   const [margin, setMargin] = useState(0);
@@ -21,17 +22,12 @@ export function LongColumn({ tasks, scroller, estimate, gap, className, role, la
   // virtualizer starts at the top, so keep where the scroller already stands.
   const scrolledTo = useRef(0);
   // The column's first frame holds only the cards that can be in view; those that
-  // stand by beyond its edge join in the frame after, which keeps the board's first
-  // frame short (a card drawn costs the browser far more than one mounted).
-  const [standBy, setStandBy] = useState(false);
-  useEffect(() => {
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => (timer = setTimeout(() => setStandBy(true))));
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
-  }, []);
+  // stand by beyond its edge join in the frame after (or when the board says so),
+  // which keeps the first frame short (a card drawn costs the browser far more than
+  // one mounted).
+  const [ownStandBy, setStandBy] = useState(false);
+  useEffect(() => (beyondScreen === undefined ? afterNextFrame(() => setStandBy(true)) : undefined), [beyondScreen]);
+  const standBy = beyondScreen ?? ownStandBy;
   useEffect(() => {
     const scrolling = container.current && scroller(container.current);
     scrolledTo.current = scrolling?.scrollTop ?? 0;
@@ -47,7 +43,7 @@ export function LongColumn({ tasks, scroller, estimate, gap, className, role, la
     measureElement: (element, entry, instance) => (entry ? measureElement(element, entry, instance) : knownSize(element, instance, estimate)),
     getItemKey: (index) => tasks[index]!.id,
     gap,
-    overscan: standBy ? 6 : 0,
+    overscan: standBy ? OVERSCAN : 0,
     scrollMargin: margin,
     // Until the scroller's first resize report (and in layout-less tests) draw a
     // screenful, or a window's height if that is more: the column cannot show more.

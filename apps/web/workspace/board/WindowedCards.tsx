@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import { useCardActions } from "./actions";
-import { FIRST_SCREEN, type WindowedCardsProps } from "./column";
+import { firstScreenCards, OVERSCAN, type WindowedCardsProps } from "./column";
+import type { LaneFill } from "./frames";
 
 export type { WindowedCardsProps } from "./column";
 
@@ -22,21 +23,30 @@ export function WindowedCards(props: WindowedCardsProps) {
   return props.tasks.length < WINDOW_FROM ? <AllCards {...props} /> : <LongCards {...props} />;
 }
 
+/** The cards a column of `count` mounts for its first screen, and those it adds beyond it. */
+export function columnFill(count: number, estimate: number, gap: number): LaneFill {
+  const screen = Math.min(count, firstScreenCards(estimate, gap));
+  return { screen, beyond: count < WINDOW_FROM ? count - screen : Math.min(count - screen, OVERSCAN) };
+}
+
 function LongCards(props: WindowedCardsProps) {
   const [Windowed, setWindowed] = useState<{ column: Column | null }>({ column: longColumn });
   useEffect(() => {
     if (!Windowed.column) void loading.then((column) => setWindowed({ column }));
   }, [Windowed]);
   if (Windowed.column) return <Windowed.column {...props} />;
-  // Until the windowed column is there, its first screenful stands in for it, as
-  // tall as the whole column so the scroll bar and an early scroll stay true.
-  const step = props.estimate + props.gap;
-  const firstScreen = props.tasks.slice(0, Math.ceil(FIRST_SCREEN / step));
-  return <AllCards {...props} tasks={firstScreen} height={props.tasks.length * step - props.gap} />;
+  // Until the windowed column is there, its first screenful stands in for it.
+  return <AllCards {...props} beyondScreen={false} />;
 }
 
-function AllCards({ tasks, className, role, label, itemRole, itemClassName, renderCard, height }: WindowedCardsProps & { height?: number }) {
+function AllCards({ tasks: all, estimate, gap, className, role, label, itemRole, itemClassName, renderCard, beyondScreen }: WindowedCardsProps) {
   const container = useRef<HTMLDivElement>(null);
+  // Holding back the cards beyond the first screen, the column stays as tall as all
+  // of them would make it, so nothing below it moves and the scroll bar stays true.
+  const screen = firstScreenCards(estimate, gap);
+  const held = beyondScreen === false && all.length > screen;
+  const tasks = held ? all.slice(0, screen) : all;
+  const height = held ? all.length * (estimate + gap) - gap : undefined;
   const actions = useCardActions();
   useEffect(
     () =>

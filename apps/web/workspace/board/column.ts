@@ -4,6 +4,14 @@ import type { Task } from "../shell";
 /** The height drawn before the first layout, in pixels: about one screen. */
 export const FIRST_SCREEN = 900;
 
+/** Cards a long column keeps mounted beyond each edge of its visible part. */
+export const OVERSCAN = 6;
+
+/** How many cards of a column can be in view before its first layout. */
+export function firstScreenCards(estimate: number, gap: number): number {
+  return Math.ceil(Math.max(FIRST_SCREEN, window.innerHeight) / (estimate + gap));
+}
+
 export interface WindowedCardsProps {
   tasks: readonly Task[];
   /** The closest element that scrolls the column vertically. */
@@ -17,4 +25,9 @@ export interface WindowedCardsProps {
   itemRole?: "listitem";
   itemClassName?: string;
   renderCard(task: Task): ReactNode;
+  /**
+   * Whether the cards beyond the first screen may mount. Without it a long column
+   * adds them in the frame after its first, and a short one mounts them at once.
+   */
+  beyondScreen?: boolean;
 }
