@@ -21,13 +21,16 @@ export const SETTLED = `
   requestAnimationFrame(frame);
 `;
 
-/** Installed before signing in: notes when the board shows all `arguments[0]` tasks. */
+/**
+ * Installed before signing in: notes when the board shows all `arguments[0]` tasks, with
+ * every lane's first screen of cards in (lanes still filling are `aria-busy`).
+ */
 export const WATCH_BOARD = `
   const total = arguments[0];
   const bench = (window.__bench = { drawnAt: 0, inDomAt: 0 });
   const drawn = () => {
     const counts = document.querySelectorAll(".lane .lane-count");
-    if (!counts.length || !document.querySelector(".lane .card-key")) return false;
+    if (!counts.length || !document.querySelector(".lane .card-key") || document.querySelector(".lane[aria-busy]")) return false;
     let sum = 0;
     for (const count of counts) sum += Number(count.textContent);
     return sum === total;
@@ -39,7 +42,7 @@ export const WATCH_BOARD = `
     // The animation frame that draws the board, then the task after its paint.
     requestAnimationFrame(() => setTimeout(() => (bench.drawnAt = performance.now())));
   });
-  observer.observe(document.body, { subtree: true, childList: true, characterData: true });
+  observer.observe(document.body, { subtree: true, childList: true, characterData: true, attributeFilter: ["aria-busy"] });
 `;
 
 /**

@@ -1,5 +1,6 @@
 import { Plus } from "lucide-react";
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type DragEvent } from "react";
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type DragEvent } from "react";
+import { flushSync } from "react-dom";
 import type { Status } from "../../core/records";
 import { StatusChip } from "../chips";
 import type { Snapshot, Task } from "../shell";
@@ -83,8 +84,14 @@ function useFirstFrames(lanes: readonly LaneData<Task>[]): (lane: number) => Fil
   // stays so, whatever a later snapshot brings.
   const last = plan.frames - 1;
   const [frame, setFrame] = useState(() => (last === 0 ? Infinity : 0));
-  useEffect(
-    () => (frame === Infinity ? undefined : afterNextFrame(() => setFrame((at) => (at + 1 >= last ? Infinity : at + 1)))),
+  // Asked for as a step commits, and rendered at once in the task right after the next
+  // frame starts, so the frame after it draws the step: left to React's own scheduling
+  // a step landed two frames later, and a slow painter (WebKit on the CPU) pays each
+  // frame in full. Rendered apart from the frame's own task, whose style, layout and
+  // paint of the new cards are most of the cost.
+  useLayoutEffect(
+    () =>
+      frame === Infinity ? undefined : afterNextFrame(() => flushSync(() => setFrame((at) => (at + 1 >= last ? Infinity : at + 1)))),
     [frame, last],
   );
   return (lane) => (frame >= plan.beyond[lane]! ? "all" : frame >= plan.screen[lane]! ? "screen" : "waiting");
