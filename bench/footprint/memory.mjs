@@ -1,6 +1,7 @@
 // Idle memory of the whole app: the host signed in on the demo workspace's Board, and the
 // same client in Chromium as an `--app` window, each summed as PSS over all its processes.
 //   node bench/footprint/memory.mjs [runs]     (through memory.sh)
+import { readdirSync, readFileSync } from "node:fs";
 import { median, row } from "../row.mjs";
 import { BOARD_DRAWN, SIGN_IN_SHOWN, measureBoth, treePss, until } from "./sides.mjs";
 
@@ -13,6 +14,19 @@ const FILED_MIB = 330;
 const TARGET = 0.8;
 const mib = (kib) => (kib / 1024).toFixed(0);
 
+// WebKit's libraries are most of the figure; while other programs map them too (another
+// WebKit app, a test run), each process is charged only its share and PSS reads ~60 MiB low.
+function otherWebKitProcesses(ours) {
+  return readdirSync("/proc").filter((pid) => {
+    if (!/^\d+$/.test(pid) || ours.has(Number(pid))) return false;
+    try {
+      return /^WebKit(Web|Network)Pro/.test(readFileSync(`/proc/${pid}/comm`, "utf8"));
+    } catch {
+      return false;
+    }
+  }).length;
+}
+
 const figures = await measureBoth(runs, async (app, stage) => {
   await until(() => app.check(SIGN_IN_SHOWN), "the sign-in card");
   await app.signIn(stage.server);
@@ -20,13 +34,16 @@ const figures = await measureBoth(runs, async (app, stage) => {
   await new Promise((ok) => setTimeout(ok, QUIET_MS));
   const { kib, privateKib, parts } = treePss(app.pid());
   const each = parts.map((p) => `${p.comm} ${mib(p.kib)}`).join(", ");
-  return { value: kib / 1024, note: `${mib(kib)} MiB (${each}); private ${mib(privateKib)} MiB` };
+  const others = otherWebKitProcesses(new Set(parts.map((p) => p.pid)));
+  const sharing = others ? `; ${others} other WebKit processes share the libraries, PSS reads low` : "";
+  return { value: kib / 1024, note: `${mib(kib)} MiB (${each}); private ${mib(privateKib)} MiB${sharing}` };
 });
 
 const host = median(figures.host);
-const reference = median(figures.chromium);
-console.log(`medians of ${runs}: host ${host.toFixed(0)} MiB, Chromium --app ${reference.toFixed(0)} MiB`);
 console.log(row({ figure: "idle memory of the whole app (PSS, all processes)", now: `${mib(host * 1024)} MiB`,
   reference: `${FILED_MIB} MiB when filed`, ratio: host / FILED_MIB, limit: TARGET }));
+if (!figures.chromium.length) process.exit(0);
+const reference = median(figures.chromium);
+console.log(`medians of ${runs}: host ${host.toFixed(0)} MiB, Chromium --app ${reference.toFixed(0)} MiB`);
 console.log(row({ figure: "idle memory of the whole app against Chromium --app", now: `${mib(host * 1024)} MiB`,
   reference: `${mib(reference * 1024)} MiB`, ratio: host / reference, limit: 1.0, target: "≤ 1.0×" }));

@@ -192,6 +192,9 @@ export async function measureBoth(runs, measure) {
     host: () => launchHost(xvfb.display),
     chromium: () => launchChromium(xvfb.display, `${stage.site.origin}/index.html`),
   };
+  // ORBILO_SIDES=host measures only the host, for comparing two states of it quickly.
+  const only = process.env.ORBILO_SIDES?.split(",");
+  if (only) for (const name of Object.keys(sides)) if (!only.includes(name)) delete sides[name];
   const figures = { host: [], chromium: [] };
   try {
     for (let run = 1; run <= runs; run++) {
