@@ -2,7 +2,7 @@ import { measureElement, observeElementRect, useVirtualizer, type Rect, type Vir
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { useShell } from "../shell";
 import { useCardActions } from "./actions";
-import { FIRST_SCREEN, OVERSCAN, type WindowedCardsProps } from "./column";
+import { firstScreenHeight, OVERSCAN, type WindowedCardsProps } from "./column";
 import { afterNextFrame } from "../../core/turns";
 
 /**
@@ -47,7 +47,7 @@ export function LongColumn({ tasks, scroller, estimate, gap, className, role, la
     scrollMargin: margin,
     // Until the scroller's first resize report (and in layout-less tests) draw a
     // screenful, or a window's height if that is more: the column cannot show more.
-    initialRect: { width: 0, height: Math.max(FIRST_SCREEN, window.innerHeight) },
+    initialRect: { width: 0, height: firstScreenHeight() },
   });
 
   // Where the column starts inside the scroller's content: the lane head or the

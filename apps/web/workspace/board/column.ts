@@ -2,14 +2,19 @@ import type { ReactNode } from "react";
 import type { Task } from "../shell";
 
 /** The height drawn before the first layout, in pixels: about one screen. */
-export const FIRST_SCREEN = 900;
+const FIRST_SCREEN = 900;
 
 /** Cards a long column keeps mounted beyond each edge of its visible part. */
 export const OVERSCAN = 6;
 
+/** The height a column can show before its first layout: a screen, or the window's if more. */
+export function firstScreenHeight(): number {
+  return Math.max(FIRST_SCREEN, window.innerHeight);
+}
+
 /** How many cards of a column can be in view before its first layout. */
 export function firstScreenCards(estimate: number, gap: number): number {
-  return Math.ceil(Math.max(FIRST_SCREEN, window.innerHeight) / (estimate + gap));
+  return Math.ceil(firstScreenHeight() / (estimate + gap));
 }
 
 export interface WindowedCardsProps {
