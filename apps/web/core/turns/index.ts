@@ -13,6 +13,11 @@ export function nextTask(): Promise<void> {
 /** Runs `step` in a task of its own once the next frame is drawn; returns its cancel. */
 export function afterNextFrame(step: () => void): () => void {
   let timer: ReturnType<typeof setTimeout> | undefined;
+  // Where no frames are drawn (a test page already torn down), the next task stands in.
+  if (typeof requestAnimationFrame !== "function") {
+    timer = setTimeout(step);
+    return () => clearTimeout(timer);
+  }
   const frame = requestAnimationFrame(() => (timer = setTimeout(step)));
   return () => {
     cancelAnimationFrame(frame);

@@ -1,5 +1,5 @@
-import { describe, expect, it } from "vitest";
-import { takingTurns } from ".";
+import { describe, expect, it, vi } from "vitest";
+import { nextFrame, takingTurns } from ".";
 
 describe("takingTurns", () => {
   it("runs the steps a few to a task, in order, and starts again for later ones", async () => {
@@ -24,5 +24,21 @@ describe("takingTurns", () => {
     queue(() => ran.push("f"));
     await turn();
     expect(ran.at(-1)).toBe("f");
+  });
+});
+
+describe("nextFrame", () => {
+  // A queue still draining when a test's page is torn down must not fail the run.
+  it("resumes in a later task where the page draws no frames", async () => {
+    vi.stubGlobal("requestAnimationFrame", undefined);
+    try {
+      const ran: string[] = [];
+      const queue = takingTurns(1, nextFrame);
+      queue(() => ran.push("a"));
+      expect(ran).toEqual([]);
+      await vi.waitFor(() => expect(ran).toEqual(["a"]));
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 });
