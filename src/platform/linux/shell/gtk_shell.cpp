@@ -66,12 +66,14 @@ bool gl_in_software() {
 // process's memory), and the page painted straight into the window instead of its layers
 // composited through GL (Mesa compiled the compositor's shaders before the first frame, a third
 // of a second with a cold shader cache). GTK would load its own GL at start too, which this
-// window never uses. Set before GTK and the web process start, which inherits them; a value the
-// user set stays.
+// window never uses, and WebKit's renderer that hands frames over in GPU buffers sets up a GPU
+// device and its buffer formats in both processes for frames that are never composited (~11 MiB).
+// Set before GTK and the web process start, which inherits them; a value the user set stays.
 void draw_without_gl() {
   g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
   g_setenv("GDK_GL", "disable", FALSE);
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
 }
 
 // The product icon comes from the embedded table like everything else of the client.
