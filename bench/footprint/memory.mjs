@@ -16,15 +16,26 @@ const mib = (kib) => (kib / 1024).toFixed(0);
 
 // WebKit's libraries are most of the figure; while other programs map them too (another
 // WebKit app, a test run), each process is charged only its share and PSS reads ~60 MiB low.
-function otherWebKitProcesses(ours) {
-  return readdirSync("/proc").filter((pid) => {
-    if (!/^\d+$/.test(pid) || ours.has(Number(pid))) return false;
+// Mesa and its LLVM are shared with the X server as well: this run's Xvfb maps them, and
+// each further X server lowers the figure by some more MiB.
+function otherProcessesSharingLibraries(ours) {
+  let webkit = 0;
+  let xServers = 0;
+  for (const pid of readdirSync("/proc")) {
+    if (!/^\d+$/.test(pid) || ours.has(Number(pid))) continue;
+    let comm;
     try {
-      return /^WebKit(Web|Network)Pro/.test(readFileSync(`/proc/${pid}/comm`, "utf8"));
+      comm = readFileSync(`/proc/${pid}/comm`, "utf8");
     } catch {
-      return false;
+      continue; // ended meanwhile
     }
-  }).length;
+    if (/^WebKit(Web|Network)Pro/.test(comm)) webkit++;
+    if (/^Xvfb|^Xorg/.test(comm)) xServers++;
+  }
+  const notes = [];
+  if (webkit) notes.push(`${webkit} other WebKit processes`);
+  if (xServers > 1) notes.push(`${xServers - 1} other X servers`);
+  return notes.length ? `; ${notes.join(" and ")} share the libraries, PSS reads low` : "";
 }
 
 const figures = await measureBoth(runs, async (app, stage) => {
@@ -34,8 +45,7 @@ const figures = await measureBoth(runs, async (app, stage) => {
   await new Promise((ok) => setTimeout(ok, QUIET_MS));
   const { kib, privateKib, parts } = treePss(app.pid());
   const each = parts.map((p) => `${p.comm} ${mib(p.kib)}`).join(", ");
-  const others = otherWebKitProcesses(new Set(parts.map((p) => p.pid)));
-  const sharing = others ? `; ${others} other WebKit processes share the libraries, PSS reads low` : "";
+  const sharing = otherProcessesSharingLibraries(new Set(parts.map((p) => p.pid)));
   return { value: kib / 1024, note: `${mib(kib)} MiB (${each}); private ${mib(privateKib)} MiB${sharing}` };
 });
 
