@@ -67,7 +67,7 @@ bool gl_in_software() {
 // composited through GL (Mesa compiled the compositor's shaders before the first frame, a third
 // of a second with a cold shader cache). GTK would load its own GL at start too, which this
 // window never uses, and WebKit's renderer that hands frames over in GPU buffers sets up a GPU
-// device and its buffer formats in both processes for frames that are never composited (~11 MiB).
+// device and its buffer formats in the window's process for frames never composited (~5 MiB).
 // Set before GTK and the web process start, which inherits them; a value the user set stays.
 void draw_without_gl() {
   g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
