@@ -9,7 +9,8 @@ const runs = Number(process.argv[2] ?? 5);
 // What the memory is at once the board is drawn and the app has had time to go idle:
 // the page's first garbage collections and WebKit's cache trimming come in this time.
 const QUIET_MS = Number(process.env.ORBILO_QUIET_MS ?? 8000);
-// The host's figure when it was first measured, the mark it is held against.
+// The host's figure when it was first measured, on another day: the mark when the host
+// before its memory work is not measured beside it.
 const FILED_MIB = 330;
 const TARGET = 0.8;
 const mib = (kib) => (kib / 1024).toFixed(0);
@@ -50,10 +51,22 @@ const figures = await measureBoth(runs, async (app, stage) => {
 });
 
 const host = median(figures.host);
-console.log(row({ figure: "idle memory of the whole app (PSS, all processes)", now: `${mib(host * 1024)} MiB`,
-  reference: `${FILED_MIB} MiB when filed`, ratio: host / FILED_MIB, limit: TARGET }));
+const figure = "idle memory of the whole app (PSS, all processes)";
+const now = `${mib(host * 1024)} MiB`;
+const againstFiled = host / FILED_MIB;
+if (figures.baseline.length) {
+  // The mark is 0.8× the host before its memory work; measured in this run, that host sees
+  // the same machine and libraries as today's.
+  const before = median(figures.baseline);
+  console.log(`medians of ${runs}: host ${host.toFixed(0)} MiB, the host before its memory work ${before.toFixed(0)} MiB;` +
+    ` against the ${FILED_MIB} MiB first measured on another day ${againstFiled.toFixed(2)}×`);
+  console.log(row({ figure, now, reference: `${mib(before * 1024)} MiB, the host before its memory work`,
+    ratio: host / before, limit: TARGET }));
+} else {
+  console.log(row({ figure, now, reference: `${FILED_MIB} MiB when filed`, ratio: againstFiled, limit: TARGET }));
+}
 if (!figures.chromium.length) process.exit(0);
 const reference = median(figures.chromium);
 console.log(`medians of ${runs}: host ${host.toFixed(0)} MiB, Chromium --app ${reference.toFixed(0)} MiB`);
-console.log(row({ figure: "idle memory of the whole app against Chromium --app", now: `${mib(host * 1024)} MiB`,
+console.log(row({ figure: "idle memory of the whole app against Chromium --app", now,
   reference: `${mib(reference * 1024)} MiB`, ratio: host / reference, limit: 1.0, target: "≤ 1.0×" }));

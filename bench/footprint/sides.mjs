@@ -103,16 +103,17 @@ export function findBelow(root, comm) {
 
 /**
  * The host in a fresh profile, launched by its own WebKitWebDriver; signed out unless
- * `signedIn`, which keeps the refresh token the run before left in the keyring.
+ * `signedIn`, which keeps the refresh token the run before left in the keyring; `binary`
+ * is another build of it (the baseline).
  */
-export async function launchHost(display, { signedIn = false } = {}) {
+export async function launchHost(display, { signedIn = false, binary } = {}) {
   // A fresh start also means no refresh token left in the keyring by the run before.
   if (!signedIn) spawnSync("secret-tool", ["clear", "service", "com.corvane.quil", "account", "refresh"]); // fails when there is none
   const sandbox = makeSandbox();
   sandbox.env.DISPLAY = display;
   sandbox.env.MESA_SHADER_CACHE_DISABLE = "true";
   const driver = await startDriver(sandbox.env);
-  const session = await Session.start(driver, sandbox);
+  const session = await Session.start(driver, sandbox, binary ? { binary } : {});
   return {
     session,
     startedAt: () => session.startedAt(),
@@ -182,8 +183,9 @@ export async function launchChromium(display, url) {
 }
 
 /**
- * Runs `measure(app, stage)` on a fresh host and a fresh Chromium in turn, `runs` times,
- * so both sides see the same machine; resolves with each side's figures.
+ * Runs `measure(app, stage)` on a fresh host and a fresh Chromium (and the baseline host
+ * when built) in turn, `runs` times, so all sides see the same machine; resolves with each
+ * side's figures.
  */
 export async function measureBoth(runs, measure) {
   const xvfb = await startXvfb();
@@ -192,10 +194,14 @@ export async function measureBoth(runs, measure) {
     host: () => launchHost(xvfb.display),
     chromium: () => launchChromium(xvfb.display, `${stage.site.origin}/index.html`),
   };
+  // The host before its memory work, built by baseline.sh when drive.sh is asked for it.
+  const baseline = process.env.ORBILO_BASELINE_BINARY;
+  if (baseline) sides.baseline = () => launchHost(xvfb.display, { binary: baseline });
   // ORBILO_SIDES=host measures only the host, for comparing two states of it quickly.
   const only = process.env.ORBILO_SIDES?.split(",");
   if (only) for (const name of Object.keys(sides)) if (!only.includes(name)) delete sides[name];
-  const figures = { host: [], chromium: [] };
+  // Every side has a list, empty when it was left out.
+  const figures = { host: [], chromium: [], baseline: [] };
   try {
     for (let run = 1; run <= runs; run++) {
       for (const [name, launch] of Object.entries(sides)) {
