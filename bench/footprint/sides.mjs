@@ -104,7 +104,7 @@ export function findBelow(root, comm) {
 /**
  * The host in a fresh profile, launched by its own WebKitWebDriver; signed out unless
  * `signedIn`, which keeps the refresh token the run before left in the keyring; `binary`
- * is another build of it (the baseline).
+ * is another build of it (the baseline); without it, the automation build of this checkout.
  */
 export async function launchHost(display, { signedIn = false, binary } = {}) {
   // A fresh start also means no refresh token left in the keyring by the run before.
@@ -113,7 +113,7 @@ export async function launchHost(display, { signedIn = false, binary } = {}) {
   sandbox.env.DISPLAY = display;
   sandbox.env.MESA_SHADER_CACHE_DISABLE = "true";
   const driver = await startDriver(sandbox.env);
-  const session = await Session.start(driver, sandbox, binary ? { binary } : {});
+  const session = await Session.start(driver, sandbox, { binary });
   return {
     session,
     startedAt: () => session.startedAt(),
