@@ -5,7 +5,7 @@ import { act, render } from "@testing-library/react";
 import { lazy, useEffect, useState } from "react";
 import { vi } from "vitest";
 import { snapshotJson } from "../records/fixture";
-import { ServiceError } from "../transport";
+import { ServiceError, type RequestWatch } from "../transport";
 import { createSnapshotCache } from "./cache";
 import type { SessionEnvironment, Signal } from "./environment";
 import { SessionRoot } from "./SessionRoot";
@@ -85,8 +85,8 @@ export function renderSession(
 ): Harness {
   const calls: Call[] = [];
   const pending: Pending[] = [];
-  sendAction.mockImplementation((action: string, body: unknown, _retry?: boolean, signal?: AbortSignal) => {
-    const call = { action, body, signal };
+  sendAction.mockImplementation((action: string, body: unknown, _retry?: boolean, watch?: RequestWatch) => {
+    const call = { action, body, signal: watch?.signal };
     calls.push(call);
     const outcome = answer(call);
     if (outcome === "hold") {

@@ -11,6 +11,23 @@ export class ServiceError extends Error {
   }
 }
 
+/**
+ * No answer arrived at all: the connection was refused or cut, or the server went
+ * silent. Unlike a Service error the server may or may not have carried the
+ * action out. The message is the web view's own.
+ */
+export class NoAnswerError extends Error {
+  override name = "NoAnswerError";
+
+  constructor(message: string, cause?: unknown) {
+    super(message, cause === undefined ? undefined : { cause });
+  }
+}
+
+export function isNoAnswer(error: unknown): error is NoAnswerError {
+  return error instanceof NoAnswerError;
+}
+
 export function isServiceError(error: unknown, status?: number): error is ServiceError {
   return error instanceof ServiceError && (status === undefined || error.status === status);
 }

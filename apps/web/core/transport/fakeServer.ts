@@ -14,9 +14,12 @@ export interface Sent {
 export type Reply = Response | (() => Response | Promise<Response>);
 type Script = Record<string, Reply[]>;
 
-export function json(status: number, body: unknown): Response {
-  return new Response(JSON.stringify(body), { status, headers: { "Content-Type": "application/json" } });
+export function json(status: number, body: unknown, headers: Record<string, string> = {}): Response {
+  return new Response(JSON.stringify(body), { status, headers: { "Content-Type": "application/json", ...headers } });
 }
+
+/** The header with which our server says that it keeps request ids. */
+export const KEEPS_REQUEST_IDS = { "Orbilo-Features": "request-id" };
 
 export function text(status: number, body: string): Response {
   return new Response(body, { status });

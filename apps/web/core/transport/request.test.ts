@@ -27,12 +27,8 @@ describe("the request", () => {
     const request = server.sent[1];
     expect(request?.url).toBe("https://localhost:8443/device/comment");
     expect(request?.init).toMatchObject({ method: "POST", credentials: "omit" });
-    expect(request?.headers).toEqual({
-      Accept: "application/json",
-      "Content-Type": "application/json",
-      Authorization: "Bearer a1",
-      "Orbilo-Request": expect.stringMatching(/^[0-9a-f]{32}$/),
-    });
+    // The catalogue's headers only: this server did not say it keeps request ids.
+    expect(request?.headers).toEqual({ Accept: "application/json", "Content-Type": "application/json", Authorization: "Bearer a1" });
   });
 
   it("sends no Authorization header while there is no access token", async () => {
@@ -48,11 +44,7 @@ describe("the request", () => {
     await transport.sendAction("upload-attachment", form);
     const request = server.sent[1];
     expect(request?.body).toBe(form);
-    expect(request?.headers).toEqual({
-      Accept: "application/json",
-      Authorization: "Bearer a1",
-      "Orbilo-Request": expect.stringMatching(/^[0-9a-f]{32}$/),
-    });
+    expect(request?.headers).toEqual({ Accept: "application/json", Authorization: "Bearer a1" });
   });
 
   it("leaves out keys without a value and keeps nulls", async () => {

@@ -23,6 +23,29 @@ export async function checkResponse(response: Response): Promise<Answer> {
   return checkText(response, await response.text());
 }
 
+/** The body as text, with `heard` called on each part of it as it arrives. */
+export async function readText(response: Response, heard?: () => void): Promise<string> {
+  if (!heard || !response.body) return response.text();
+  const reader = response.body.getReader();
+  const parts: Uint8Array[] = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    heard();
+    parts.push(value);
+    size += value.byteLength;
+  }
+  // Decoded once, whole: a character may be split between two parts.
+  const whole = new Uint8Array(size);
+  let at = 0;
+  for (const part of parts) {
+    whole.set(part, at);
+    at += part.byteLength;
+  }
+  return new TextDecoder().decode(whole);
+}
+
 /** The answer of a response whose text was read already, or the Service error it stands for. */
 export function checkText(response: Response, text: string): Answer {
   const answer = parse(text);

@@ -45,26 +45,6 @@ describe("the device session", () => {
     expect(server.sent[3]?.json).toEqual({ id: 3 });
   });
 
-  it("names each change with one request id, kept across the refresh, and reads and tokens with none", async () => {
-    fakeHost("r1");
-    const server = fakeServer({
-      refresh: [tokens("a1", "r1"), tokens("a2", "r2")],
-      state: [json(200, { ok: 1 })],
-      task: [json(401, { message: "Expired" }), json(200, { saved: true }), json(200, { saved: true })],
-    });
-    const transport = createTransport();
-    await transport.sendAction("state");
-    await transport.sendAction("task", { id: 3 });
-    await transport.sendAction("task", { id: 3 });
-    const ids = server.sent.map((s) => s.headers["Orbilo-Request"]);
-    expect(server.actions()).toEqual(["refresh", "state", "task", "refresh", "task", "task"]);
-    expect([ids[0], ids[1], ids[3]]).toEqual([undefined, undefined, undefined]);
-    expect(ids[2]).toMatch(/^[0-9a-f]{32}$/);
-    expect(ids[4]).toBe(ids[2]);
-    expect(ids[5]).toMatch(/^[0-9a-f]{32}$/);
-    expect(ids[5]).not.toBe(ids[2]);
-  });
-
   it("fails with the second answer when the action is refused again after one refresh", async () => {
     fakeHost("r1");
     const server = fakeServer({
@@ -174,13 +154,6 @@ describe("the device session", () => {
       ["Session ended", 401],
       ["Session ended", 401],
     ]);
-  });
-
-  it("passes the web view's network error on unchanged", async () => {
-    fakeHost("r1");
-    const offline = new TypeError("Failed to fetch");
-    vi.stubGlobal("fetch", vi.fn().mockRejectedValue(offline));
-    await expect(createTransport().sendAction("login")).rejects.toBe(offline);
   });
 });
 

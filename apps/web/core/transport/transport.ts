@@ -1,7 +1,8 @@
 import { hostCredential } from "../host";
-import { INCOMPLETE_SIGN_IN_TEXT, SIGN_IN_TEXT, ServiceError } from "./errors";
+import { INCOMPLETE_SIGN_IN_TEXT, NoAnswerError, SIGN_IN_TEXT, ServiceError } from "./errors";
+import { FEATURES_HEADER, REQUEST_ID_FEATURE, announces } from "./features";
 import { deviceApiOrigin } from "./origin";
-import { type Answer, checkResponse, checkText } from "./response";
+import { type Answer, checkText, readText } from "./response";
 
 export type ActionBody = Readonly<Record<string, unknown>> | FormData;
 
@@ -12,9 +13,16 @@ export interface TransportOptions {
   credential?: (value?: string) => Promise<string>;
 }
 
+/** What a caller that keeps its own time limit hands a request; the snapshot fetch does. */
+export interface RequestWatch {
+  /** Calls the request off. */
+  signal?: AbortSignal;
+  /** Called whenever the server is heard from: the answer's head, then each part of its body. */
+  heard?: () => void;
+}
+
 export interface Transport {
-  /** `signal` calls the request off; the snapshot fetch uses it when it is abandoned or takes too long. */
-  sendAction(action: string, body?: ActionBody, retry?: boolean, signal?: AbortSignal): Promise<Answer>;
+  sendAction(action: string, body?: ActionBody, retry?: boolean, watch?: RequestWatch): Promise<Answer>;
   refreshAccess(): Promise<void>;
 }
 
@@ -28,8 +36,8 @@ const READ_ACTIONS: ReadonlySet<string> = new Set(["state", "download-attachment
 
 /**
  * A change carries one id per attempt: when the web view sends it again by
- * itself after a cut connection, the server answers the re-send from the first
- * run instead of making the change twice.
+ * itself after a cut connection, a server that keeps ids answers the re-send
+ * from the first run instead of making the change twice.
  */
 function requestIdFor(action: string): string | undefined {
   if (isTokenAction(action) || READ_ACTIONS.has(action)) return undefined;
@@ -43,10 +51,20 @@ function textField(answer: Answer, key: string): string {
   return typeof value === "string" ? value : "";
 }
 
+function textOf(reason: unknown): string {
+  if (reason instanceof Error) return reason.message;
+  return typeof reason === "string" ? reason : String(reason);
+}
+
 /** The host's error is plain text; callers expect an Error with that text as its message. */
 function asError(reason: unknown): Error {
-  if (reason instanceof Error) return reason;
-  return new Error(typeof reason === "string" ? reason : String(reason));
+  return reason instanceof Error ? reason : new Error(textOf(reason));
+}
+
+/** A request that got no answer, or lost it on the way; a request its caller called off stays the caller's. */
+function noAnswer(reason: unknown, signal: AbortSignal | undefined): unknown {
+  if (signal?.aborted) return reason;
+  return new NoAnswerError(textOf(reason), reason);
 }
 
 export function createTransport(options: TransportOptions = {}): Transport {
@@ -60,6 +78,10 @@ export function createTransport(options: TransportOptions = {}): Transport {
   // The periodic refresh mostly brings back the very same workspace: an answer
   // with the text of the last one is that answer itself, not parsed again.
   let lastState: { text: string; answer: Answer } | null = null;
+  // Whether the server that answered last keeps request ids, as it said in that answer. Any
+  // other server gets only the catalogue's headers: one it does not allow fails the
+  // browser's CORS pre-flight, and with it the change.
+  let announced = { origin: "", requestIds: false };
 
   async function callCredential(value?: string): Promise<string> {
     try {
@@ -69,26 +91,39 @@ export function createTransport(options: TransportOptions = {}): Transport {
     }
   }
 
-  function request(action: string, body: ActionBody, base: string, id?: string, signal?: AbortSignal): Promise<Response> {
+  async function request(action: string, body: ActionBody, base: string, id: string | undefined, watch: RequestWatch): Promise<Response> {
     const multipart = body instanceof FormData;
     const headers: Record<string, string> = { Accept: "application/json" };
-    if (id !== undefined) headers["Orbilo-Request"] = id;
+    if (id !== undefined && announced.origin === base && announced.requestIds) headers["Orbilo-Request"] = id;
     // The web view writes the multipart type itself, with the boundary it chose.
     if (!multipart) headers["Content-Type"] = "application/json";
     if (access !== "") headers.Authorization = `Bearer ${access}`;
-    return send(`${base}/device/${action}`, {
-      method: "POST",
-      headers,
-      // JSON.stringify leaves out keys whose value is undefined and keeps nulls.
-      body: multipart ? body : JSON.stringify(body),
-      credentials: "omit",
-      signal,
-    });
+    let response: Response;
+    try {
+      response = await send(`${base}/device/${action}`, {
+        method: "POST",
+        headers,
+        // JSON.stringify leaves out keys whose value is undefined and keeps nulls.
+        body: multipart ? body : JSON.stringify(body),
+        credentials: "omit",
+        signal: watch.signal,
+      });
+    } catch (reason) {
+      throw noAnswer(reason, watch.signal);
+    }
+    announced = { origin: base, requestIds: announces(response.headers.get(FEATURES_HEADER), REQUEST_ID_FEATURE) };
+    watch.heard?.();
+    return response;
   }
 
-  async function readAnswer(action: string, response: Response): Promise<Answer> {
-    if (action !== "state") return checkResponse(response);
-    const text = await response.text();
+  async function readAnswer(action: string, response: Response, watch: RequestWatch): Promise<Answer> {
+    let text: string;
+    try {
+      text = await readText(response, watch.heard);
+    } catch (reason) {
+      throw noAnswer(reason, watch.signal);
+    }
+    if (action !== "state") return checkText(response, text);
     if (response.ok && lastState?.text === text) return lastState.answer;
     const answer = checkText(response, text);
     lastState = { text, answer };
@@ -101,22 +136,22 @@ export function createTransport(options: TransportOptions = {}): Transport {
     await callCredential(textField(answer, "refresh"));
   }
 
-  function sendAction(action: string, body: ActionBody = {}, retry = true, signal?: AbortSignal): Promise<Answer> {
-    return attempt(action, body, retry, requestIdFor(action), signal);
+  function sendAction(action: string, body: ActionBody = {}, retry = true, watch: RequestWatch = {}): Promise<Answer> {
+    return attempt(action, body, retry, requestIdFor(action), watch);
   }
 
   /** The send after a refresh keeps the id: it is the same attempt of the change. */
-  async function attempt(action: string, body: ActionBody, retry: boolean, id?: string, signal?: AbortSignal): Promise<Answer> {
+  async function attempt(action: string, body: ActionBody, retry: boolean, id: string | undefined, watch: RequestWatch): Promise<Answer> {
     const base = origin();
     if (access === "" && !isTokenAction(action)) await refreshAccess();
 
-    const response = await request(action, body, base, id, signal);
+    const response = await request(action, body, base, id, watch);
     if (response.status === 401 && retry && !isTokenAction(action)) {
       await refreshAccess();
-      return attempt(action, body, false, id, signal);
+      return attempt(action, body, false, id, watch);
     }
 
-    const answer = await readAnswer(action, response);
+    const answer = await readAnswer(action, response, watch);
     if (isTokenAction(action) && (textField(answer, "access") === "" || textField(answer, "refresh") === "")) {
       throw new ServiceError(INCOMPLETE_SIGN_IN_TEXT, response.status);
     }
