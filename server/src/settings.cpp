@@ -37,6 +37,12 @@ bool small_number(int& out, const std::string& v, std::uint64_t low, std::uint64
   return true;
 }
 
+bool true_or_false(bool& out, const std::string& v) {
+  if (v != "true" && v != "false") return false;
+  out = v == "true";
+  return true;
+}
+
 bool positive_count(std::size_t& out, const std::string& v) {
   std::uint64_t n;
   if (!to_u64(v, n) || n < 1) return false;
@@ -174,11 +180,10 @@ const std::vector<option>& options() {
        "HTTPS connections from one address at most (default 100)",
        [](settings& s, const std::string& v) { return positive_count(s.max_connections_per_peer, v); }},
       {"--multiple-assignees", "ORBILO_MULTIPLE_ASSIGNEES", "true or false: project tasks take several assignees (default true)",
-       [](settings& s, const std::string& v) {
-         if (v != "true" && v != "false") return false;
-         s.multiple_assignees = v == "true";
-         return true;
-       }},
+       [](settings& s, const std::string& v) { return true_or_false(s.multiple_assignees, v); }},
+      {"--request-ids", "ORBILO_REQUEST_IDS",
+       "true or false: keep the client's request ids, so a re-sent change runs once, and announce it (default true)",
+       [](settings& s, const std::string& v) { return true_or_false(s.request_ids, v); }},
   };
   return list;
 }

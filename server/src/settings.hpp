@@ -29,6 +29,10 @@ struct settings {
   std::uint64_t snapshot_cache_bytes = 64 * 1024 * 1024;
   int access_ttl_seconds = 900;
   bool multiple_assignees = true;
+  // Changes are named by the client's Orbilo-Request id and a re-send is answered from the
+  // first run. Off, the server neither allows that header nor announces the feature, as a
+  // server that speaks only the action catalogue.
+  bool request_ids = true;
   // The live channel: its application key (public, in every snapshot; empty
   // turns live updates off), the secret that signs channel authorizations
   // (made afresh at each start when not set) and its connection limits.

@@ -22,6 +22,10 @@ using nlohmann::json;
 // Room for a form's boundaries and text fields around its one file.
 constexpr std::uint64_t form_overhead = 64 * 1024;
 constexpr int preflight_max_age = 600;
+// The headers every client of the action catalogue sends; a server that keeps request
+// ids also allows the one that names them, and says so in every answer.
+constexpr const char* catalogue_headers = "Authorization, Content-Type, Accept";
+constexpr const char* catalogue_and_request_id_headers = "Authorization, Content-Type, Accept, Orbilo-Request";
 // Below this a compressed answer saves less than the encoding costs.
 constexpr std::size_t min_compressed_size = 1024;
 // Answers from this size on (snapshots) keep their compressed form for the next
@@ -150,7 +154,7 @@ net::http_response router::handle(const net::http_request& request) {
       answer.status = 204;
       answer.content_type.clear();
       answer.headers = {{"Access-Control-Allow-Methods", "POST, GET, OPTIONS"},
-                        {"Access-Control-Allow-Headers", "Authorization, Content-Type, Accept, Orbilo-Request"},
+                        {"Access-Control-Allow-Headers", cfg_.request_ids ? catalogue_and_request_id_headers : catalogue_headers},
                         {"Access-Control-Max-Age", std::to_string(preflight_max_age)}};
     } else if (path.rfind("/device/", 0) == 0) {
       if (request.method != "POST") answer = error_answer(405, "Send actions with POST.");
@@ -183,7 +187,12 @@ net::http_response router::handle(const net::http_request& request) {
       answer.body = std::move(*packed);
       answer.headers.emplace_back("Content-Encoding", "br");
     }
-  if (allowed) answer.headers.emplace_back("Access-Control-Allow-Origin", request.origin);
+  if (cfg_.request_ids) answer.headers.emplace_back("Orbilo-Features", "request-id");
+  if (allowed) {
+    answer.headers.emplace_back("Access-Control-Allow-Origin", request.origin);
+    // Else the page could not read it: a cross-origin answer shows only the plain headers.
+    if (cfg_.request_ids) answer.headers.emplace_back("Access-Control-Expose-Headers", "Orbilo-Features");
+  }
   if (allowed || compressible)
     answer.headers.emplace_back("Vary", allowed && compressible ? "Origin, Accept-Encoding"
                                         : allowed               ? "Origin"
@@ -195,7 +204,8 @@ net::http_response router::handle(const net::http_request& request) {
 
 net::http_response router::run(const std::string& action, const net::http_request& request) {
   if (!is_known_action(action)) return error_answer(404, "Unknown action " + action + ".");
-  auto request_id = check_request_id(request.request_id);
+  // A server that keeps no request ids reads none: a re-sent change runs again.
+  auto request_id = cfg_.request_ids ? check_request_id(request.request_id) : request_id_check::absent;
   if (request_id == request_id_check::invalid) return error_answer(400, "The request id is not valid.");
   json body = json::object();
   std::vector<form_part> files;
