@@ -74,6 +74,9 @@ describe("host bridge", () => {
 
   it("rejects unknown commands and bad arguments with the bridge's errors", async () => {
     assert.deepEqual(await invokeFromPage(session, "plugin:fs|read_file", {}), ["error", "command plugin:fs|read_file not found"]);
+    // Every control character in the name comes back escaped: the answer is JSON and the call settles.
+    const named = "bad\u0000\u0001\n\t\u001b\"\\name";
+    assert.deepEqual(await invokeFromPage(session, named, {}), ["error", `command ${named} not found`]);
     assert.deepEqual(await invokeFromPage(session, "quil_credential", { value: 5 }), [
       "error",
       "invalid args `value` for command `quil_credential`: invalid type: integer `5`, expected a string or null",

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/app/context.hpp"
+#include "core/bridge/reply.hpp"
 #include "core/bridge/wipe.hpp"
 
 namespace orbilo::bridge {
@@ -26,14 +27,6 @@ std::string argument_message(std::string_view reason) {
   return "invalid args `value` for command `" + std::string(app::credential_command_name) + "`: " + std::string(reason);
 }
 
-// The page's values are strings; a stray invalid byte must not stop the answer.
-std::string to_json(const std::string& text) {
-  json value = text;
-  std::string out = value.dump(-1, ' ', false, json::error_handler_t::replace);
-  wipe(value);
-  return out;
-}
-
 }  // namespace
 
 std::variant<std::optional<std::string>, argument_error> decode_credential_value(std::string_view args_json) {
@@ -53,11 +46,11 @@ std::variant<std::optional<std::string>, argument_error> decode_credential_value
 std::optional<shell::command_reply> command_table::dispatch(std::string_view command, std::string_view args_json) const {
   if (command != app::credential_command_name) return std::nullopt;
   auto decoded = decode_credential_value(args_json);
-  if (auto* error = std::get_if<argument_error>(&decoded)) return shell::command_reply{false, to_json(error->message)};
+  if (auto* error = std::get_if<argument_error>(&decoded)) return shell::command_reply{false, json_text(error->message)};
   auto& value = std::get<std::optional<std::string>>(decoded);
   auto outcome = credential_(value);
   if (value) wipe(*value);
-  shell::command_reply reply{outcome.ok, to_json(outcome.text)};
+  shell::command_reply reply{outcome.ok, json_text(outcome.text)};
   wipe(outcome.text);
   return reply;
 }

@@ -8,6 +8,7 @@
 #include "core/bridge/commands.hpp"
 #include "core/bridge/origin_check.hpp"
 #include "core/bridge/page_call.hpp"
+#include "core/bridge/reply.hpp"
 #include "core/bridge/wipe.hpp"
 #include "platform/linux/shell/page_scripts.hpp"
 
@@ -32,17 +33,10 @@ std::string make_run_key() {
   return key;
 }
 
-std::string json_text(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
+using bridge::json_text;
 
 void answer(WebKitScriptMessageReply* reply, JSCValue* message, bool ok, std::string value_json) {
-  std::string envelope = std::string("{\"ok\":") + (ok ? "true" : "false") + ",\"value\":" + value_json + "}";
+  std::string envelope = bridge::reply_envelope(ok, value_json);
   bridge::wipe(value_json);
   g_autoptr(JSCValue) value = jsc_value_new_from_json(jsc_value_get_context(message), envelope.c_str());
   bridge::wipe(envelope);

@@ -1,10 +1,9 @@
 #include "platform/windows/shell/message_path.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "core/bridge/commands.hpp"
 #include "core/bridge/origin_check.hpp"
 #include "core/bridge/page_call.hpp"
+#include "core/bridge/reply.hpp"
 #include "core/bridge/wipe.hpp"
 
 namespace orbilo::shell {
@@ -40,11 +39,8 @@ void message_path::receive(web_message message) {
   auto result = commands_(call->command, call->args_json);
   bridge::wipe(call->args_json);
   shell::command_reply reply =
-      result ? std::move(*result)
-             : shell::command_reply{false, nlohmann::json(bridge::unknown_command_message(call->command))
-                                               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
-  std::string answer = "{\"id\":" + call->id_json + ",\"ok\":" + (reply.ok ? "true" : "false") +
-                       ",\"value\":" + reply.json + "}";
+      result ? std::move(*result) : shell::command_reply{false, bridge::json_text(bridge::unknown_command_message(call->command))};
+  std::string answer = bridge::reply_envelope(reply.ok, reply.json, call->id_json);
   bridge::wipe(reply.json);
   view_.post_json(answer);
   bridge::wipe(answer);

@@ -60,10 +60,20 @@ TEST(MessagePath, RunsTheAppPagesCallAndAnswersWithItsId) {
 }
 
 TEST(MessagePath, AnswersAnUnknownCommandWithAnError) {
-  window w;
-  w.path.receive({app_page, true, R"({"key":"6b1f0c2e9a","id":2,"command":"plugin:fs|read"})"});
-  ASSERT_EQ(w.view.posted.size(), 1u);
-  EXPECT_EQ(w.view.posted[0], R"({"id":2,"ok":false,"value":"command plugin:fs|read not found"})");
+  const struct {
+    const char* call;
+    const char* answer;
+  } rows[] = {
+      {R"({"key":"6b1f0c2e9a","id":2,"command":"plugin:fs|read"})", R"({"id":2,"ok":false,"value":"command plugin:fs|read not found"})"},
+      // The name's control characters stay escaped, so the page can read the answer.
+      {R"({"key":"6b1f0c2e9a","id":3,"command":"a\n\u0001\"b"})", R"({"id":3,"ok":false,"value":"command a\n\u0001\"b not found"})"},
+  };
+  for (const auto& row : rows) {
+    window w;
+    w.path.receive({app_page, true, row.call});
+    ASSERT_EQ(w.view.posted.size(), 1u) << row.call;
+    EXPECT_EQ(w.view.posted[0], row.answer);
+  }
 }
 
 TEST(MessagePath, RefusesEveryCallThatIsNotTheAppPages) {
