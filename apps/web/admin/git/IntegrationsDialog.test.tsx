@@ -40,6 +40,13 @@ describe("the Integrations dialog", () => {
     expect(screen.getByText("Each Git action is optional. A status change updates the external issue only when selected.")).toBeTruthy();
   });
 
+  it.each(["", "hooks/github", "javascript:alert(1)"])("shows the setup panel without a link for the callback %j", async (callback) => {
+    await openIntegrations({ ...workspace("owner", [], []), gitCallbacks: { github: callback } });
+    expect(screen.getByText("GitHub App callback URL")).toBeTruthy();
+    expect(screen.queryByRole("link", { name: "Set up GitHub" })).toBeNull();
+    expect(screen.getByRole("link", { name: "Set up GitLab" })).toBeTruthy();
+  });
+
   it("disconnects, fetches the snapshot once and tells so when the answer has no address", async () => {
     const { save } = await openIntegrations(workspace("owner", ["github"], ["github"]), (action, _body, shown) =>
       action === "state" ? { ...shown, connected: [] } : {},

@@ -25,6 +25,7 @@ export function ProviderSetupPanel({ provider, callbacks }: { provider: Provider
   const name = providerName(provider);
   const texts = TEXTS[provider];
   const callback = callbackAddress(provider, callbacks, deviceApiOrigin());
+  const setup = setupAddress(provider, callback);
   return (
     <div className="provider-setup">
       <div className="provider-setup-row">
@@ -32,10 +33,12 @@ export function ProviderSetupPanel({ provider, callbacks }: { provider: Provider
           <ProviderIcon provider={provider} />
           {name}
         </span>
-        <a className="button primary small" href={setupAddress(provider, callback)} target="_blank" rel="noopener noreferrer" aria-label={`Set up ${name}`}>
-          {texts.link}
-          <ExternalLink size={14} aria-hidden="true" />
-        </a>
+        {setup !== null && (
+          <a className="button primary small" href={setup} target="_blank" rel="noopener noreferrer" aria-label={`Set up ${name}`}>
+            {texts.link}
+            <ExternalLink size={14} aria-hidden="true" />
+          </a>
+        )}
       </div>
       <div className="provider-setup-callback">
         <span>{texts.caption}</span>

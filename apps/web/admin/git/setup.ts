@@ -1,4 +1,4 @@
-import type { Provider } from "../../core/records";
+import { webAddress, type Provider } from "../../core/records";
 
 // Where an owner sets up a provider's OAuth application. Connecting itself is
 // done in the web or phone client; this client only shows the way there.
@@ -10,8 +10,13 @@ export function callbackAddress(provider: Provider, callbacks: Readonly<Partial<
   return callbacks[provider] ?? `${apiOrigin}/api/oauth/${provider}/callback`;
 }
 
-/** The provider page that registers the application, with the callback filled in for GitHub. */
-export function setupAddress(provider: Provider, callback: string): string {
+/**
+ * The provider page that registers the application, with the callback filled in for GitHub;
+ * null when the callback is not an absolute http or https address, which no provider
+ * would accept: the setup panel then offers no link.
+ */
+export function setupAddress(provider: Provider, callback: string): string | null {
+  if (webAddress(callback) === null) return null;
   if (provider === "gitlab") return `${PROVIDER_SITES.gitlab}/-/user_settings/applications`;
   const query = new URLSearchParams([
     ["url", new URL(callback).origin],
