@@ -78,6 +78,17 @@ describe("the profile section", () => {
     if (avatarMaxBytes > 0) expect(chooser()!.accept).toBe("image/png,image/jpeg,image/webp");
   });
 
+  it.each([
+    ["with the address the server sent", { email: "ada@example.com" }, ["Ada Lovelace", "ada@example.com"]],
+    ["with the name alone when the server sent no address", { email: undefined }, ["Ada Lovelace"]],
+    ["with the name alone when the address is null", { email: null }, ["Ada Lovelace"]],
+  ])("names the person %s", async (_, me, lines) => {
+    const { open } = openSettings({}, me);
+    await open();
+    const identity = profile().querySelector(".profile-identity")!;
+    expect([...identity.children].map((line) => line.textContent)).toEqual(lines);
+  });
+
   it("changes style and background with each shuffle and hides the photo controls while one is pending", async () => {
     const { open, save } = openSettings({}, { avatar_seed: "abc" });
     await open();

@@ -51,7 +51,7 @@ export function ProfileSection() {
         <AvatarChip person={shown} size="profile" />
         <div className="profile-identity">
           <h3 id={nameId}>{me.name}</h3>
-          <span>{me.email}</span>
+          {me.email && <span>{me.email}</span>}
         </div>
       </div>
       <div className="profile-actions">

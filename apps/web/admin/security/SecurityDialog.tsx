@@ -2,7 +2,7 @@ import { useState } from "react";
 import { useShell } from "../../workspace/shell";
 import { DeviceList } from "./DeviceList";
 import { TwoFactorPanel } from "./TwoFactorPanel";
-import { twoFactorOn } from "./rules";
+import { authenticatorAccount, twoFactorOn } from "./rules";
 import "./security.css";
 
 /** The body of the dialog "Security": two-factor sign-in, then the signed-in devices. */
@@ -18,7 +18,7 @@ export function SecurityDialog() {
           {error}
         </p>
       )}
-      <TwoFactorPanel on={on} account={data.me.email} report={setError} />
+      <TwoFactorPanel on={on} account={authenticatorAccount(data.me)} report={setError} />
       <hr className="section-rule" />
       <DeviceList report={setError} />
     </div>

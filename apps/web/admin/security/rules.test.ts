@@ -1,7 +1,7 @@
 import qrcode from "qrcode-generator";
 import { describe, expect, it } from "vitest";
 import { QUIET_ZONE, qrPath } from "./qr";
-import { PRIMARY_LABEL, asksForCode, otpauthAddress, securityRequest, securityStep } from "./rules";
+import { PRIMARY_LABEL, asksForCode, authenticatorAccount, otpauthAddress, securityRequest, securityStep } from "./rules";
 
 describe("the two-factor step", () => {
   it.each([
@@ -28,6 +28,15 @@ describe("the two-factor step", () => {
 });
 
 describe("the authenticator address", () => {
+  it.each([
+    [{ name: "Ada Park", email: "ada@example.com" }, "ada@example.com"],
+    [{ name: "Ada Park" }, "Ada Park"],
+    [{ name: "Ada Park", email: null }, "Ada Park"],
+    [{ name: "Ada Park", email: "" }, "Ada Park"],
+  ])("lists %j under %j", (me, account) => {
+    expect(authenticatorAccount(me)).toBe(account);
+  });
+
   it("names the issuer Orbilo and the account, with the key", () => {
     const address = new URL(otpauthAddress("JBSW Y3DP EHPK 3PXP", "ada+work@example.com"));
     expect(address.protocol).toBe("otpauth:");

@@ -1,4 +1,5 @@
 import type { SecurityAnswer, SecurityRequest, SecurityStep } from "../../core/actions";
+import type { CurrentUser } from "../../core/records";
 
 /** Any true value of `me.mfa` counts as on. */
 export const twoFactorOn = (mfa: unknown): boolean => Boolean(mfa);
@@ -32,6 +33,11 @@ export function securityRequest(fields: { password: string; otp?: string }, on: 
 export const finishesStep = (answer: SecurityAnswer): boolean => Boolean(answer.backup || answer.ok);
 
 const ISSUER = "Orbilo";
+
+/** What authenticator apps list the code under: the sign-in address, or the name where the server sent none. */
+export function authenticatorAccount(me: Pick<CurrentUser, "name" | "email">): string {
+  return typeof me.email === "string" && me.email !== "" ? me.email : me.name;
+}
 
 /**
  * The address authenticator apps read from the QR code: issuer and account in the label

@@ -50,7 +50,7 @@ describe("decodeSnapshot", () => {
   it.each([
     ["tasks", "tasks is missing"],
     ["space", "space is missing"],
-    ["me.email", "me.email is missing"],
+    ["me.name", "me.name is missing"],
     ["configured", "configured is missing"],
     ["tasks.0.checks", "tasks[0].checks is missing"],
     ["projects.0.code", "projects[0].code is missing"],
@@ -64,6 +64,7 @@ describe("decodeSnapshot", () => {
     ["a task id given as text", (j) => ((j.tasks as Record<string, unknown>[])[0]!.id = "11"), "tasks[0].id is not a whole number"],
     ["members that are not a list", (j) => (j.members = {}), "members is not a list"],
     ["a check item without done", (j) => ((j.tasks as { checks: Record<string, unknown>[] }[])[0]!.checks[0] = { text: "x" }), "tasks[0].checks[0].done is missing"],
+    ["an e-mail address that is not text", (j) => ((j.me as Record<string, unknown>).email = 7), "me.email is not a text"],
     ["an attachment list of text", (j) => ((j.tasks as Record<string, unknown>[])[0]!.attachments = "none"), "tasks[0].attachments is not a list"],
   ])("refuses %s", (_, spoil, text) => {
     const json = snapshotJson();
@@ -78,7 +79,12 @@ describe("decodeSnapshot", () => {
   it("accepts null where a key may be null", () => {
     const json = snapshotJson();
     Object.assign((json.tasks as object[])[0]!, { project: null, assignee: null, due: null, attachments: null });
+    Object.assign(json.me as object, { email: null });
     expect(() => decodeSnapshot(json)).not.toThrow();
+  });
+
+  it("reads a snapshot whose user has no e-mail address", () => {
+    expect(decodeSnapshot(without("me.email")).me).toEqual({ id: 1, name: "Ada Park" });
   });
 
   it("checks an answer handed back again only once, and gives the same snapshot", () => {

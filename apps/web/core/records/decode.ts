@@ -16,7 +16,7 @@ type Kind = "integer" | "string" | "boolean" | "list" | "object";
 type Field = readonly [key: string, kind: Kind, nullable?: "nullable"];
 
 const SPACE: readonly Field[] = [["id", "integer"], ["name", "string"], ["role", "string"]];
-const ME: readonly Field[] = [["id", "integer"], ["name", "string"], ["email", "string"]];
+const ME: readonly Field[] = [["id", "integer"], ["name", "string"]];
 const MEMBER: readonly Field[] = [["id", "integer"], ["name", "string"], ["role", "string"]];
 const PROJECT: readonly Field[] = [["id", "integer"], ["name", "string"], ["code", "string"], ["color", "string"]];
 const TASK: readonly Field[] = [
@@ -106,6 +106,12 @@ function runAll<T>(steps: Generator<void, T, void>): T {
   return step.value;
 }
 
+/** An optional key: missing or null, else of its kind. */
+function checkOptional(record: Json, key: string, kind: Kind, path: string): void {
+  if (record[key] === undefined || record[key] === null) return;
+  checkValue(record[key], kind, `${path}.${key}`);
+}
+
 function optionalList(record: Json, key: string, path: string, each: (item: unknown, path: string) => void): void {
   if (record[key] === undefined || record[key] === null) return;
   runAll(checkList(record[key], `${path}.${key}`, each));
@@ -133,7 +139,7 @@ const decoded = new WeakMap<object, Snapshot>();
 function* checkSnapshot(answer: unknown): Generator<void, Json, void> {
   const raw = checkRecord(answer, [], "the answer");
   checkRecord(raw.space, SPACE, "space");
-  checkRecord(raw.me, ME, "me");
+  checkOptional(checkRecord(raw.me, ME, "me"), "email", "string", "me");
   yield* checkList(raw.spaces, "spaces", (item, at) => checkRecord(item, SPACE, at));
   yield* checkList(raw.projects, "projects", (item, at) => checkRecord(item, PROJECT, at));
   yield* checkList(raw.tasks, "tasks", checkTask);

@@ -18,7 +18,8 @@ export interface Space {
 export interface CurrentUser {
   readonly id: number;
   readonly name: string;
-  readonly email: string;
+  /** The sign-in address; a server may leave it out. */
+  readonly email?: string | null;
   readonly mfa?: boolean;
   readonly avatar_seed?: string;
   readonly avatar_url?: string;
