@@ -1,4 +1,5 @@
 import { use } from "react";
+import { ErrorBoundary, PART_FAILED_TEXT, type Recovery } from "./core/boundary";
 import { HoldingScreen, SessionRoot, createSnapshotCache, type WorkspaceScreen, type WorkspaceScreenProps } from "./core/session";
 import { subscribeLive } from "./core/session/live";
 
@@ -16,7 +17,18 @@ const workspaceScreen = import("./workspace/ComposedWorkspace").then(
 function Workspace(props: WorkspaceScreenProps) {
   // Once the chunk is there the screen renders at once, without a round of waiting.
   if (!loaded) use(workspaceScreen);
-  return loaded && <loaded.Screen {...props} />;
+  return (
+    loaded && (
+      <ErrorBoundary part="the workspace screen" fallback={ScreenFailed}>
+        <loaded.Screen {...props} />
+      </ErrorBoundary>
+    )
+  );
+}
+
+// Reload draws the workspace screen afresh; the session and its snapshot stay.
+function ScreenFailed({ label, recover }: Recovery) {
+  return <HoldingScreen message={PART_FAILED_TEXT} onRetry={recover} retryLabel={label} />;
 }
 
 // A page served from the network can miss its chunk (a lost connection, a newer

@@ -6,7 +6,8 @@ import "./styles/base.css";
 
 const root = document.getElementById("root");
 if (root) {
-  createRoot(root).render(
+  // Each caught failure is reported once, with its stack, by the boundary that caught it.
+  createRoot(root, { onCaughtError: () => undefined }).render(
     <StrictMode>
       <App />
     </StrictMode>,

@@ -4,9 +4,11 @@ interface Props {
   /** The failure to show with "Retry"; null while the workspace is still loading. */
   message: string | null;
   onRetry: () => void;
+  /** The button's label; "Retry" unless the way back is another. */
+  retryLabel?: string;
 }
 
-export function HoldingScreen({ message, onRetry }: Props) {
+export function HoldingScreen({ message, onRetry, retryLabel = "Retry" }: Props) {
   return (
     <main className="auth">
       <section className="auth-card auth-holding">
@@ -19,7 +21,7 @@ export function HoldingScreen({ message, onRetry }: Props) {
               {message}
             </p>
             <button type="button" className="auth-primary" onClick={onRetry}>
-              Retry
+              {retryLabel}
             </button>
           </>
         )}

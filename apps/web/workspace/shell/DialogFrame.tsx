@@ -1,5 +1,6 @@
 import { X } from "lucide-react";
 import { Suspense, useEffect, useId, useRef, type KeyboardEvent, type ReactNode } from "react";
+import { ErrorBoundary, LayerFailed } from "../../core/boundary";
 import { dialogTitle, dialogWidth, type DialogName } from "./dialogs";
 import { useScreens } from "./screens";
 import { useShell } from "./ShellContext";
@@ -8,12 +9,16 @@ const FOCUSABLE = 'button:not(:disabled), [href], input:not(:disabled), select:n
 
 /** The open dialog: the preview sheet, or a modal box on a veil for every other name. */
 export function DialogFrame() {
-  const { dialog } = useShell();
+  const { dialog, openDialog } = useShell();
   const Sheet = useScreens().dialogs.Preview;
   if (!dialog) return null;
   // A dialog whose code is still loading shows nothing rather than an empty box;
   // it comes from the app's own assets, so the wait is a few milliseconds.
-  return <Suspense fallback={null}>{dialog === "Preview" && Sheet ? <Sheet /> : <ModalBox key={dialog} name={dialog} />}</Suspense>;
+  return (
+    <ErrorBoundary key={dialog} part={`the dialog ${dialog}`} onClose={() => openDialog("")} fallback={LayerFailed}>
+      <Suspense fallback={null}>{dialog === "Preview" && Sheet ? <Sheet /> : <ModalBox key={dialog} name={dialog} />}</Suspense>
+    </ErrorBoundary>
+  );
 }
 
 function ModalBox({ name }: { name: DialogName }) {
@@ -64,7 +69,9 @@ function ModalBox({ name }: { name: DialogName }) {
               {error}
             </p>
           )}
-          {Content ? <Content /> : <Unavailable />}
+          <ErrorBoundary part={`the dialog ${name}`} onClose={() => openDialog("")}>
+            {Content ? <Content /> : <Unavailable />}
+          </ErrorBoundary>
         </div>
       </section>
     </div>

@@ -1,4 +1,5 @@
 import { Suspense, useCallback, useLayoutEffect, useRef } from "react";
+import { ErrorBoundary } from "../../core/boundary";
 import "./shell.css";
 import { DialogFrame } from "./DialogFrame";
 import { Header } from "./Header";
@@ -66,7 +67,9 @@ function ViewArea() {
   }, [scope]);
   return (
     <section ref={area} className="view-area" aria-label={`${view} view`}>
-      <Suspense fallback={null}>{View && <View key={String(scope)} tasks={visible} />}</Suspense>
+      <ErrorBoundary key={`${view} ${scope}`} part={`the ${view} view`}>
+        <Suspense fallback={null}>{View && <View key={String(scope)} tasks={visible} />}</Suspense>
+      </ErrorBoundary>
     </section>
   );
 }
