@@ -1,7 +1,9 @@
 // The client against the real server through a link that breaks: a loopback
 // proxy between chromium and orbilo-server delays, swallows, cuts, freezes or
 // refuses the traffic while journeys check what the user sees.
+import { randomBytes } from "node:crypto";
 import { mkdirSync } from "node:fs";
+import { request } from "node:https";
 import { resolve } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from "vitest";
@@ -54,9 +56,9 @@ async function freshWorkspace(): Promise<Workspace> {
 /** A title no other journey uses, as they share the workspace. */
 const unique = (title: string) => `${title} ${Math.random().toString(36).slice(2, 8)}`;
 
-async function createElsewhere({ access, space }: Workspace, title: string): Promise<void> {
+async function createElsewhere({ access, space }: Workspace, title: string, description = ""): Promise<void> {
   await callAction("task", {
-    space, id: 0, version: 0, project: null, title, description: "", priority: "Medium",
+    space, id: 0, version: 0, project: null, title, description, priority: "Medium",
     status: "To Do", assignee: null, start_date: null, due: null, tag: "", creator: 0, checks: [],
   }, access);
 }
@@ -72,14 +74,16 @@ async function titlesOnServer({ access, space }: Workspace, title: string): Prom
  * called off.
  */
 function countSnapshotFetches() {
-  const flights = { now: 0, max: 0, total: 0 };
+  const flights = { now: 0, max: 0, total: 0, longest: 0 };
   Object.defineProperty(window, "snapshotFetches", { value: flights });
   const original = window.fetch.bind(window);
   window.fetch = (input, init) => {
     if (!String(input).endsWith("/device/state")) return original(input, init);
     let running = true;
+    const started = performance.now();
     const land = () => {
       if (running) flights.now--;
+      if (running) flights.longest = Math.max(flights.longest, performance.now() - started);
       running = false;
     };
     flights.now++;
@@ -88,9 +92,30 @@ function countSnapshotFetches() {
     init?.signal?.addEventListener("abort", land, { once: true });
     return original(input, init).then(
       (response) => {
-        const read = response.text.bind(response);
-        response.text = () => read().finally(land);
-        return response;
+        if (!response.body) {
+          land();
+          return response;
+        }
+        // The same answer, with the end of its body (or its failure) counted.
+        const reader = response.body.getReader();
+        const body = new ReadableStream<Uint8Array>({
+          async pull(controller) {
+            try {
+              const { done, value } = await reader.read();
+              if (!done) return controller.enqueue(value);
+              land();
+              controller.close();
+            } catch (failure) {
+              land();
+              controller.error(failure);
+            }
+          },
+          cancel(reason) {
+            land();
+            return reader.cancel(reason);
+          },
+        });
+        return new Response(body, { status: response.status, statusText: response.statusText, headers: response.headers });
       },
       (failure: unknown) => {
         land();
@@ -104,6 +129,8 @@ interface Flights {
   now: number;
   max: number;
   total: number;
+  /** Milliseconds from the request to the end of its answer, of the longest fetch that ended. */
+  longest: number;
 }
 const flights = (page: Page) => page.evaluate(() => (window as unknown as { snapshotFetches: Flights }).snapshotFetches);
 
@@ -273,4 +300,83 @@ describe("tasks created while the link fails", () => {
     expect(await titlesOnServer(workspace, title)).toBe(0);
     expect(await shown(page, title).count()).toBe(0);
   }, 2 * OUTAGE_MS);
+});
+
+describe("a large workspace over a slow link", () => {
+  /** The snapshot fetch's limit on silence, in the client. */
+  const SILENCE_LIMIT_MS = 20_000;
+  /** How long the whole answer takes at the link's rate: well past the limit. */
+  const TRANSFER_MS = 30_000;
+  /** Tasks with long descriptions that do not compress: an answer of about a megabyte. */
+  const LARGE_TASKS = 12;
+
+  /** The bytes of the workspace's answer on the wire, compressed as the browser gets it. */
+  function answerBytes({ access, space }: Workspace): Promise<number> {
+    return new Promise((resolve, reject) => {
+      const asked = request(
+        new URL("/device/state", inject("apiOrigin")),
+        {
+          method: "POST",
+          ca: inject("apiCertificate"),
+          headers: { "Content-Type": "application/json", Authorization: `Bearer ${access}`, "Accept-Encoding": "br" },
+        },
+        (answer) => {
+          let bytes = 0;
+          answer.on("data", (chunk: Buffer) => (bytes += chunk.length));
+          answer.on("end", () => resolve(bytes));
+        },
+      );
+      asked.on("error", reject);
+      asked.end(JSON.stringify({ space }));
+    });
+  }
+
+  /** Watches the header from now on: true once it has shown "Offline". */
+  function watchOffline(page: Page) {
+    return page.evaluate(() => {
+      const seen = { offline: false };
+      Object.defineProperty(window, "offlineSeen", { value: seen });
+      const check = () => {
+        const header = document.querySelector(".header");
+        if (header && [...header.querySelectorAll("*")].some((element) => element.textContent === "Offline")) seen.offline = true;
+      };
+      new MutationObserver(check).observe(document.body, { subtree: true, childList: true, characterData: true });
+    });
+  }
+  const offlineSeen = (page: Page) => page.evaluate(() => (window as unknown as { offlineSeen: { offline: boolean } }).offlineSeen.offline);
+
+  async function removeTasks({ access, space }: Workspace, prefix: string) {
+    const state = await callAction("state", { space }, access);
+    for (const task of state.tasks as { id: number; title: string }[]) {
+      if (task.title.startsWith(prefix)) await callAction("delete", { space, id: task.id }, access);
+    }
+  }
+
+  it("opens a snapshot that takes longer than the limit, as long as bytes keep coming", async () => {
+    const large = unique("Large task");
+    try {
+      for (let i = 0; i < LARGE_TASKS; i++) await createElsewhere(workspace, `${large} ${i}`, randomBytes(67_500).toString("base64"));
+      const { page, live } = await faultyWindow(workspace);
+      await shown(page, `${large} 0`).waitFor({ timeout: OUTAGE_MS });
+      const bytes = await answerBytes(workspace);
+      expect(bytes).toBeGreaterThan(500_000);
+
+      await watchOffline(page);
+      proxy.set({ kind: "slow", bytesPerSecond: Math.ceil((bytes * 1000) / TRANSFER_MS) });
+      const changedBefore = live.changed;
+      const arrived = unique("Arrived over the slow link");
+      await createElsewhere(workspace, arrived);
+      await expect.poll(() => live.changed, { timeout: OUTAGE_MS }).toBeGreaterThan(changedBefore);
+      await shown(page, arrived).waitFor({ timeout: 4 * TRANSFER_MS });
+
+      expect(await offlineSeen(page)).toBe(false);
+      const { longest, max } = await flights(page);
+      // The rate makes the answer take about TRANSFER_MS: this fetch outlasted the limit whole.
+      expect(longest).toBeGreaterThan(SILENCE_LIMIT_MS);
+      expect(max).toBe(1);
+    } finally {
+      proxy.set({ kind: "pass" });
+      await removeTasks(workspace, large);
+    }
+  }, 4 * OUTAGE_MS);
 });

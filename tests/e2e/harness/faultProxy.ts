@@ -8,6 +8,12 @@ export type FaultMode =
   | { kind: "pass" }
   /** Every chunk, either way, arrives this much later (order kept). */
   | { kind: "delay"; ms: number }
+  /**
+   * A slow link that keeps delivering: what the server sends reaches the client
+   * at this rate, a small slice at a time, so it never falls silent for long.
+   * What the client sends passes at once.
+   */
+  | { kind: "slow"; bytesPerSecond: number }
   /** A black hole: new connections are accepted and what anyone sends is swallowed; nothing is answered. */
   | { kind: "drop" }
   /**
@@ -63,7 +69,14 @@ interface Link {
   cutOff: boolean;
   /** When the last delayed chunk of each direction goes out, so order is kept. */
   due: { up: number; down: number };
+  /** The server's bytes a slow link has yet to hand on, in order. */
+  trickle: Buffer[];
+  /** The server closed its side: the client's side closes once the trickle is handed on. */
+  serverGone: boolean;
 }
+
+/** How often a slow link hands on its next slice. */
+const SLICE_MS = 50;
 
 const isBlackout = (mode: FaultMode) => mode.kind === "drop" || mode.kind === "half-open";
 
@@ -121,6 +134,30 @@ export async function startFaultProxy(target: { host: string; port: number }): P
     changed();
   };
 
+  /** Hands on one slice of each slow link's queue per tick; stops when every queue is empty. */
+  let pump: ReturnType<typeof setInterval> | undefined;
+  const trickle = () => {
+    const slice = current.kind === "slow" ? Math.max(1, Math.round((current.bytesPerSecond * SLICE_MS) / 1000)) : Infinity;
+    let waiting = false;
+    for (const link of links) {
+      let room = slice;
+      while (room > 0 && link.trickle.length > 0) {
+        const head = link.trickle[0]!;
+        const part = head.subarray(0, Math.min(room, head.length));
+        if (part.length === head.length) link.trickle.shift();
+        else link.trickle[0] = head.subarray(part.length);
+        room -= part.length;
+        if (!link.broken) link.client.write(part);
+      }
+      if (link.trickle.length === 0 && link.serverGone && !link.broken) link.client.end();
+      waiting ||= link.trickle.length > 0;
+    }
+    if (!waiting && pump) {
+      clearInterval(pump);
+      pump = undefined;
+    }
+  };
+
   const forward = (link: Link, direction: "up" | "down", chunk: Buffer) => {
     const to = direction === "up" ? link.server : link.client;
     if (link.cutOff) return;
@@ -161,6 +198,12 @@ export async function startFaultProxy(target: { host: string; port: number }): P
       }, at - Date.now());
       return;
     }
+    if (direction === "down" && (current.kind === "slow" || link.trickle.length > 0)) {
+      // Queued behind what a slow link still holds, so order is kept when the link speeds up again.
+      link.trickle.push(chunk);
+      pump ??= setInterval(trickle, SLICE_MS);
+      return;
+    }
     to.write(chunk);
   };
 
@@ -185,6 +228,8 @@ export async function startFaultProxy(target: { host: string; port: number }): P
       ticketsDue: false,
       held: undefined,
       due: { up: 0, down: 0 },
+      trickle: [],
+      serverGone: false,
     };
     links.add(link);
     client.on("data", (chunk) => forward(link, "up", chunk));
@@ -203,7 +248,8 @@ export async function startFaultProxy(target: { host: string; port: number }): P
     server.on("data", (chunk) => forward(link, "down", chunk));
     server.on("error", () => end(link));
     server.on("close", () => {
-      if (!link.broken) client.end();
+      link.serverGone = true;
+      if (!link.broken && link.trickle.length === 0) client.end();
     });
     changed();
   });
@@ -215,6 +261,8 @@ export async function startFaultProxy(target: { host: string; port: number }): P
     mode: () => current,
     set(mode) {
       current = mode;
+      // A link that is no longer slow hands on at once what it still held.
+      if (mode.kind !== "slow") trickle();
       for (const link of links) {
         // Across a black-out the far end forgets every connection.
         if (isBlackout(mode)) link.broken = true;
@@ -237,6 +285,7 @@ export async function startFaultProxy(target: { host: string; port: number }): P
       });
     },
     async close() {
+      clearInterval(pump);
       for (const link of links) end(link);
       await new Promise<void>((closed) => proxy.close(() => closed()));
     },
