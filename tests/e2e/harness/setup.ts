@@ -44,6 +44,7 @@ export default async function setup(project: TestProject) {
   project.provide("webDir", web);
   project.provide("apiOrigin", running.origin);
   project.provide("apiCertificate", tls.pem);
+  project.provide("serverRun", { binary, cert: tls.cert, key: tls.key });
   project.provide("spki", tls.spki);
   project.provide("demo", running.demo);
   project.provide("outbox", join(work, "data", "outbox"));
@@ -62,6 +63,8 @@ declare module "vitest" {
     webDir: string;
     apiOrigin: string;
     apiCertificate: string;
+    /** What a journey needs to start a server of its own beside the run's: the binary and the certificate's files. */
+    serverRun: { binary: string; cert: string; key: string };
     spki: string;
     demo: { email: string; password: string };
     /** Where the server writes invitation mail. */
