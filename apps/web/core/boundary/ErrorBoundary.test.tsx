@@ -2,7 +2,7 @@ import { cleanup, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
-import { ErrorBoundary, LayerFailed, PART_FAILED_TEXT } from "./ErrorBoundary";
+import { ErrorBoundary, PART_FAILED_TEXT } from "./ErrorBoundary";
 
 let breaks = true;
 
@@ -68,16 +68,5 @@ describe("a part that fails", () => {
     const [report] = reports() as string[];
     expect(report).toMatch(/^Orbilo: the Board view failed\.\nTypeError: Invalid URL\n\s+at /);
     expect(report).toMatch(/In the component tree:[\s\S]*Fragile/);
-  });
-
-  it("can draw the notice as a layer of its own", () => {
-    render(
-      <ErrorBoundary part="the preview" onClose={() => undefined} fallback={LayerFailed}>
-        <Fragile />
-      </ErrorBoundary>,
-    );
-    const layer = screen.getByRole("dialog", { name: "Something went wrong" });
-    expect(layer.textContent).toContain(PART_FAILED_TEXT);
-    expect(screen.getByRole("button", { name: "Close" })).toBeTruthy();
   });
 });

@@ -56,14 +56,3 @@ export function PartFailed({ label, recover }: Recovery): ReactNode {
     </div>
   );
 }
-
-/** The notice in a box of its own, for a part that was a whole layer over the window (a side sheet). */
-export function LayerFailed(recovery: Recovery): ReactNode {
-  return (
-    <div className="part-failed-layer">
-      <section className="part-failed-box" role="dialog" aria-modal="true" aria-label="Something went wrong">
-        <PartFailed {...recovery} />
-      </section>
-    </div>
-  );
-}

@@ -1,1 +1,1 @@
-export { ErrorBoundary, LayerFailed, PART_FAILED_TEXT, PartFailed, type Recovery } from "./ErrorBoundary";
+export { ErrorBoundary, PART_FAILED_TEXT, PartFailed, type Recovery } from "./ErrorBoundary";

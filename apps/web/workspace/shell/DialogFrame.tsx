@@ -1,6 +1,6 @@
 import { X } from "lucide-react";
 import { Suspense, useEffect, useId, useRef, type KeyboardEvent, type ReactNode } from "react";
-import { ErrorBoundary, LayerFailed } from "../../core/boundary";
+import { ErrorBoundary, PartFailed, type Recovery } from "../../core/boundary";
 import { dialogTitle, dialogWidth, type DialogName } from "./dialogs";
 import { useScreens } from "./screens";
 import { useShell } from "./ShellContext";
@@ -72,6 +72,19 @@ function ModalBox({ name }: { name: DialogName }) {
           <ErrorBoundary part={`the dialog ${name}`} onClose={() => openDialog("")}>
             {Content ? <Content /> : <Unavailable />}
           </ErrorBoundary>
+        </div>
+      </section>
+    </div>
+  );
+}
+
+/** A failed side sheet's notice, in a box of its own on the veil. */
+function LayerFailed(recovery: Recovery): ReactNode {
+  return (
+    <div className="veil">
+      <section className="dialog" role="dialog" aria-modal="true" aria-label="Something went wrong">
+        <div className="dialog-body">
+          <PartFailed {...recovery} />
         </div>
       </section>
     </div>
