@@ -254,8 +254,10 @@ describe("tasks created while the link fails", () => {
     const { page } = await faultyWindow(workspace);
     const title = unique("Created as the answer was cut");
 
-    // The cross-origin preflight's short answer passes; the create's answer is cut.
-    proxy.set({ kind: "cut", afterBytes: 400 });
+    // The cross-origin preflight's answer, its CORS and security headers alone (about 450
+    // bytes as sent), passes; the create's answer, headers and snapshot in one TLS record of
+    // a kilobyte or more, is cut inside that record.
+    proxy.set({ kind: "cut", afterBytes: 640 });
     const cutBefore = proxy.counters().cut;
     const dialog = await createInEditor(page, title);
     await proxy.until((counters) => counters.cut > cutBefore);
