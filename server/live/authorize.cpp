@@ -22,10 +22,10 @@ nlohmann::json authorize_channel(domain::context& c, const auth::principal& who,
   if (!valid_socket_id(socket_id)) domain::fail(400, "The field socket_id is not a socket id.");
   auto space = space_of_channel(channel);
   if (!space) domain::fail(403, "There is no such channel.");
-  // Claimed before membership is checked (under the write lock), so a removal
-  // committed after this request finds the socket and closes it.
+  // Claimed before membership is checked as committed now, so a removal
+  // committed after the check finds the socket and closes it.
   if (c.live) c.live->claim(socket_id, who.user, who.session, *space);
-  domain::require_member(c.db, *space, who.user);
+  domain::require_member_now(c.db, *space, who.user);
   return {{"auth", sign_channel(c.cfg.live_key, c.cfg.live_secret, socket_id, channel)}};
 }
 

@@ -13,7 +13,7 @@
 #include "live/hub.hpp"
 #include "net/http.hpp"
 #include "settings.hpp"
-#include "store/sqlite.hpp"
+#include "store/connect.hpp"
 
 namespace {
 
@@ -26,15 +26,18 @@ int start(orbilo::settings cfg) {
   std::filesystem::create_directories(cfg.data_dir);
   std::filesystem::permissions(cfg.data_dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
   auto key = auth::load_or_create_key(cfg.data_dir + "/server.key");
-  store::pool pool(cfg.data_dir + "/orbilo.db");
+  auto pool = store::connect(cfg.database, cfg.data_dir);
   store::migrate(pool.local());
 
   if (cfg.command == "seed-demo") {
     auto& db = pool.local();
-    domain::context c{db, cfg, key, std::time(nullptr), {}};
-    store::transaction tx(db, true);
-    std::cout << domain::seed_demo(c, cfg.demo_password);
-    tx.commit();
+    std::cout << store::retry_conflicts([&] {
+      domain::context c{db, cfg, key, std::time(nullptr), {}};
+      store::transaction tx(db, true);
+      auto listing = domain::seed_demo(c, cfg.demo_password);
+      tx.commit();
+      return listing;
+    });
     return 0;
   }
 

@@ -96,6 +96,14 @@ const std::vector<option>& options() {
        [](settings& s, const std::string& v) { return to_u64(v, s.json_max_bytes) && s.json_max_bytes > 0; }},
       {"--demo-password", "ORBILO_DEMO_PASSWORD", "password of the demo accounts made by seed-demo (at least 6 characters)",
        [](settings& s, const std::string& v) { s.demo_password = v; return true; }},
+      {"--database", "ORBILO_DATABASE",
+       "sqlite: (the file orbilo.db in the data folder, the default) or a postgresql:// address",
+       [](settings& s, const std::string& v) {
+         s.database = v;
+         return v == "sqlite:" || v.starts_with("postgresql://") || v.starts_with("postgres://");
+       }},
+      {"--files", "ORBILO_FILES", "folder of stored attachments and photos (default DATA/files)",
+       [](settings& s, const std::string& v) { s.files_dir = v; return !v.empty(); }},
       {"--outbox", "ORBILO_OUTBOX", "folder that receives invitation mail as .eml files (default DATA/outbox)",
        [](settings& s, const std::string& v) { s.outbox_dir = v; return true; }},
       {"--mail-from", "ORBILO_MAIL_FROM", "sender of invitation mail (default Orbilo <no-reply@localhost>)",

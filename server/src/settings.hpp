@@ -14,6 +14,11 @@ struct settings {
   std::string listen = "127.0.0.1";
   std::uint16_t port = 8443;
   std::string data_dir;
+  // "sqlite:" (DATA/orbilo.db) or a PostgreSQL connection address.
+  std::string database = "sqlite:";
+  // Stored files; servers that share one database share this folder too.
+  // Empty: DATA/files.
+  std::string files_dir;
   std::string tls_cert;
   std::string tls_key;
   std::vector<std::string> origins{"orbilo://orbilo.localhost", "http://orbilo.localhost"};
@@ -63,6 +68,7 @@ struct settings {
     return !github_client_id.empty() && !github_client_secret.empty() && !github_app_id.empty() &&
            !github_private_key_file.empty();
   }
+  std::string stored_files_dir() const { return files_dir.empty() ? data_dir + "/files" : files_dir; }
   bool gitlab_configured() const { return !gitlab_client_id.empty() && !gitlab_client_secret.empty(); }
 };
 

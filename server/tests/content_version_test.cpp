@@ -17,9 +17,9 @@ struct content_version : ::testing::Test {
   void SetUp() override {
     auth::crypto_init();
     path = std::filesystem::temp_directory_path() / ("orbilo-version-" + auth::hex(auth::random_bytes(6)) + ".db");
-    writer = store::database::open(path.string());
+    writer = store::sqlite_database::open(path.string());
     writer->exec("CREATE TABLE t(x)");
-    reader = store::database::open(path.string());
+    reader = store::sqlite_database::open(path.string());
   }
   void TearDown() override {
     writer.reset();

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "store/sqlite.hpp"
 #include "api/router.hpp"
 #include "store/durable_file.hpp"
 #include "support/faulty_vfs.hpp"
@@ -46,7 +47,7 @@ struct failing_disk : ::testing::Test {
     cfg.data_dir = dir.string();
     cfg.public_url = "https://localhost:1";
     // Short enough for a test to outwait, long enough to outlast a brief hold.
-    pool = std::make_unique<store::pool>((dir / "orbilo.db").string(), 2s);
+    pool = std::make_unique<store::pool>(store::sqlite_pool((dir / "orbilo.db").string(), 2s));
     store::migrate(pool->local());
     router = std::make_unique<api::router>(cfg, *pool, key);
     auto login = post("login", {{"email", "disk@example.com"}, {"password", "secret-pass"}, {"register", true},
@@ -250,7 +251,7 @@ TEST_F(failing_disk, EachRefusedLockIsWaitedOutOrAnsweredBusyWithNothingHalfKept
 }
 
 TEST_F(failing_disk, AnotherWritersLockIsWaitedForAndPastTheWaitAnsweredBusy) {
-  auto other = store::database::open((dir / "orbilo.db").string());
+  auto other = store::sqlite_database::open((dir / "orbilo.db").string());
   other->exec("BEGIN IMMEDIATE");
   std::thread release([&] {
     std::this_thread::sleep_for(100ms);
@@ -317,7 +318,7 @@ TEST(unopenable_database, EveryRouteAnswersInsteadOfThrowing) {
   settings cfg;
   cfg.data_dir = dir.string();
   auth::key key{};
-  store::pool pool((dir / "missing" / "orbilo.db").string());
+  auto pool = store::sqlite_pool((dir / "missing" / "orbilo.db").string());
   api::router router(cfg, pool, key);
   for (auto* target : {"/device/state", "/device/task", "/files/1?expires=99999999999&signature=x",
                        "/api/oauth/github/callback?state=x&code=y"}) {

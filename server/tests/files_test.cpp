@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "store/sqlite.hpp"
 #include "domain/errors.hpp"
 #include "domain/files.hpp"
 
@@ -23,7 +24,7 @@ struct stored_files : ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir / "files");
     cfg.data_dir = dir.string();
-    db = store::database::open((dir / "orbilo.db").string());
+    db = store::sqlite_database::open((dir / "orbilo.db").string());
     store::migrate(*db);
   }
   void TearDown() override {

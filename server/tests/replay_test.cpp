@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "store/sqlite.hpp"
 #include "api/replay.hpp"
 #include "api/router.hpp"
 
@@ -34,7 +35,7 @@ struct replay : ::testing::Test {
     fs::create_directories(dir);
     cfg.data_dir = dir.string();
     cfg.public_url = "https://localhost:1";
-    pool = std::make_unique<store::pool>((dir / "orbilo.db").string());
+    pool = std::make_unique<store::pool>(store::sqlite_pool((dir / "orbilo.db").string()));
     store::migrate(pool->local());
     router = std::make_unique<api::router>(cfg, *pool, key);
     ann = sign_up("ann@example.com");

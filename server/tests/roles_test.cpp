@@ -20,7 +20,7 @@ struct roles : ::testing::Test {
   void SetUp() override {
     auth::crypto_init();
     path = std::filesystem::temp_directory_path() / ("orbilo-roles-" + auth::hex(auth::random_bytes(6)) + ".db");
-    db = store::database::open(path.string());
+    db = store::sqlite_database::open(path.string());
     store::migrate(*db);
     for (auto* who : {"owner", "member", "viewer", "guest"})
       db->run("INSERT INTO users(email, name, password_hash, created_at) VALUES (?, ?, 'x', 'now')",

@@ -13,7 +13,7 @@ struct fixture : ::testing::Test {
   void SetUp() override {
     auth::crypto_init();
     path = std::filesystem::temp_directory_path() / ("orbilo-sessions-" + auth::hex(auth::random_bytes(6)) + ".db");
-    db = store::database::open(path.string());
+    db = store::sqlite_database::open(path.string());
     store::migrate(*db);
     db->run("INSERT INTO users(email, name, password_hash, created_at) VALUES ('a@b.co', 'A', 'x', 'now')");
     k[0] = 7;

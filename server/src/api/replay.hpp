@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "store/sqlite.hpp"
+#include "store/database.hpp"
 
 namespace orbilo::api {
 

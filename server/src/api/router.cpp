@@ -300,10 +300,17 @@ net::http_response router::run(const std::string& action, const net::http_reques
       return error_answer(e.status, e.message, e.code);
     } catch (const store::db_error& e) {
       domain::remove_files(cfg_, c.new_files);
-      // A read that had to write met another writer: run it again as a write. A
-      // write has already waited its full turn for the lock.
-      if (attempt == 0 && !write && e.busy()) {
+      // A read that had to write met another writer, or may not write at all:
+      // run it again as a write. A write has already waited its full turn for
+      // the lock.
+      if (attempt == 0 && !write && (e.busy() || e.read_only())) {
         write = true;
+        continue;
+      }
+      // Another transaction committed first what this one read: nothing of this
+      // one stayed, so it runs again on what is there now.
+      if (e.conflict() && attempt + 1 < store::conflict_attempts) {
+        store::conflict_pause(attempt + 1);
         continue;
       }
       return database_failure(action, e);
@@ -336,15 +343,19 @@ net::http_response router::oauth_callback(const std::string& provider, const net
   if (!state) return page(400, "This authorization is not valid or has expired. Start again from Integrations.");
   auto code = git::percent_decode(query_value(query, "code"));
   if (code.empty()) return page(400, name + " access was not granted.");
-  auto& db = pool_.local();
   try {
+    auto& db = pool_.local();
     auto tokens = p->exchange_code(code, git_->callback_address(provider));
     auto account = p->account_name(tokens);
-    store::transaction tx(db, true);
-    auto m = domain::find_membership(db, state->space, state->user);
-    if (!m || !m->is_owner()) return page(403, "Only workspace owners can connect providers.");
-    git_->store_tokens(db, state->space, provider, tokens, account, now);
-    tx.commit();
+    bool owner = store::retry_conflicts([&] {
+      store::transaction tx(db, true);
+      auto m = domain::find_membership(db, state->space, state->user);
+      if (!m || !m->is_owner()) return false;
+      git_->store_tokens(db, state->space, provider, tokens, account, now);
+      tx.commit();
+      return true;
+    });
+    if (!owner) return page(403, "Only workspace owners can connect providers.");
   } catch (const git::provider_error& e) {
     return page(502, e.what());
   } catch (const net::transport_error&) {

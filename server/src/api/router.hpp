@@ -9,7 +9,7 @@
 #include "net/compressed_cache.hpp"
 #include "net/http.hpp"
 #include "settings.hpp"
-#include "store/sqlite.hpp"
+#include "store/database.hpp"
 
 namespace orbilo::git {
 class service;

@@ -31,8 +31,7 @@ std::string make_access(const key& k, std::int64_t user, std::int64_t session, s
 token_pair open_session(store::database& db, const key& k, std::int64_t user, const std::string& device,
                         std::int64_t now, int access_ttl) {
   auto stamp = domain::iso_time(now);
-  db.run("INSERT INTO sessions(user, name, created_at, updated_at) VALUES (?, ?, ?, ?)", user, device, stamp, stamp);
-  auto session = db.last_id();
+  auto session = db.insert("INSERT INTO sessions(user, name, created_at, updated_at) VALUES (?, ?, ?, ?)", user, device, stamp, stamp);
   return {make_access(k, user, session, now + access_ttl), issue_refresh(db, session)};
 }
 

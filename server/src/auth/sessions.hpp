@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "auth/crypto.hpp"
-#include "store/sqlite.hpp"
+#include "store/database.hpp"
 
 namespace orbilo::auth {
 

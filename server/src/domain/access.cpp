@@ -10,10 +10,25 @@ std::optional<membership> find_membership(store::database& db, std::int64_t spac
   return membership{space, user, row.text(0)};
 }
 
-membership require_member(store::database& db, std::int64_t space, std::int64_t user) {
-  auto m = find_membership(db, space, user);
+namespace {
+
+membership member_or_refuse(const std::optional<membership>& m) {
   if (!m) fail(403, "You don't have access to this workspace. Ask its owner for an invitation.");
   return *m;
+}
+
+}  // namespace
+
+membership require_member(store::database& db, std::int64_t space, std::int64_t user) {
+  return member_or_refuse(find_membership(db, space, user));
+}
+
+membership require_member_now(store::database& db, std::int64_t space, std::int64_t user) {
+  // The share lock waits for a removal in progress, and a row that changed
+  // after this transaction's snapshot fails it as a conflict, to be run again.
+  auto row = db.query("SELECT role FROM memberships WHERE space = ? AND user = ? FOR SHARE", space, user);
+  if (!row.step()) return member_or_refuse(std::nullopt);
+  return membership{space, user, row.text(0)};
 }
 
 void require_writer(const membership& m) {

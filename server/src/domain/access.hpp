@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "store/sqlite.hpp"
+#include "store/database.hpp"
 
 namespace orbilo::domain {
 
@@ -20,6 +20,9 @@ struct membership {
 
 std::optional<membership> find_membership(store::database& db, std::int64_t space, std::int64_t user);
 membership require_member(store::database& db, std::int64_t space, std::int64_t user);
+// The same, read as committed now rather than as of the transaction's start,
+// for work outside the database that a later removal must find.
+membership require_member_now(store::database& db, std::int64_t space, std::int64_t user);
 void require_writer(const membership& m);                 // everyone but viewers
 void require_owner(const membership& m, const char* what);  // "Only the workspace owner can {what}."
 void require_not_guest(const membership& m, const char* what);

@@ -51,9 +51,8 @@ auth::token_pair register_user(context& c, const json& body, const std::string& 
 
 std::int64_t create_user(context& c, const std::string& email, const std::string& name,
                          const std::string& password_hash) {
-  c.db.run("INSERT INTO users(email, name, password_hash, created_at) VALUES (?, ?, ?, ?)", lower(email), name,
+  return c.db.insert("INSERT INTO users(email, name, password_hash, created_at) VALUES (?, ?, ?, ?)", lower(email), name,
            password_hash, iso_time(c.now));
-  return c.db.last_id();
 }
 
 auth::token_pair login(context& c, auth::login_throttle& throttle, const json& body, const std::string& peer) {

@@ -7,7 +7,7 @@
 
 #include "auth/crypto.hpp"
 #include "settings.hpp"
-#include "store/sqlite.hpp"
+#include "store/database.hpp"
 
 namespace orbilo::git {
 class service;

@@ -44,7 +44,7 @@ void add_feed(context& c, std::int64_t space, std::int64_t task, const char* kin
 
 }  // namespace
 
-std::string files_dir(const context& c) { return c.cfg.data_dir + "/files"; }
+std::string files_dir(const context& c) { return c.cfg.stored_files_dir(); }
 
 std::string store_file(context& c, const std::string& bytes) {
   auto name = auth::hex(auth::random_bytes(16));
@@ -57,7 +57,7 @@ std::string store_file(context& c, const std::string& bytes) {
 
 int remove_unreferenced_files(store::database& db, const settings& cfg) {
   std::error_code ec;
-  std::filesystem::directory_iterator it(cfg.data_dir + "/files", ec), end;
+  std::filesystem::directory_iterator it(cfg.stored_files_dir(), ec), end;
   if (ec) return 0;
   int removed = 0;
   for (; it != end; it.increment(ec)) {
@@ -75,7 +75,7 @@ int remove_unreferenced_files(store::database& db, const settings& cfg) {
 void remove_files(const settings& cfg, const std::vector<std::string>& names) {
   for (auto& name : names) {
     std::error_code ec;
-    std::filesystem::remove(cfg.data_dir + "/files/" + name, ec);
+    std::filesystem::remove(cfg.stored_files_dir() + "/" + name, ec);
   }
 }
 

@@ -82,9 +82,8 @@ std::int64_t create_project(context& c, const membership& m, const std::string& 
   if (!valid_color(color)) fail(422, "Choose one of the project colours.");
   if (c.db.scalar("SELECT 1 FROM projects WHERE space = ? AND code = ?", m.space, code))
     fail(422, "Another project of this workspace already uses the code " + code + ". Choose another code.");
-  c.db.run("INSERT INTO projects(space, name, code, color, created_at) VALUES (?, ?, ?, ?, ?)", m.space, name, code,
+  return c.db.insert("INSERT INTO projects(space, name, code, color, created_at) VALUES (?, ?, ?, ?, ?)", m.space, name, code,
            color, iso_time(c.now));
-  return c.db.last_id();
 }
 
 void delete_project(context& c, const membership& m, std::int64_t project, const std::string& typed_code) {

@@ -87,19 +87,18 @@ void add_task(context& c, std::int64_t space, std::optional<std::int64_t> projec
   auto stamp = iso_time(c.now - (80 - n) * 3600);
   std::string description = "Part of the " + std::string(project ? "team's" : "personal") + " plan. " + title + ".";
   std::string html = "<p>" + description + "</p>" + (n % 4 == 0 ? "<ul><li>Keep it small</li><li>Ask for review</li></ul>" : "");
-  c.db.run(
+  auto task = c.db.insert(
       "INSERT INTO tasks(space, project, creator, title, description, description_html, priority, status, start_date, "
       "due, tag, checks, art, version, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)",
       space, project, creator, title, description, html, priority, status, start, due, tag, checks,
       n % 13 == 0 ? std::optional<std::string>("travel") : std::nullopt, stamp, stamp);
-  auto task = c.db.last_id();
   c.db.run("INSERT INTO feed(space, task, kind, author, body, created_at) VALUES (?, ?, 'created', ?, ?, ?)", space,
            task, creator, "created this task", stamp);
   if (!assignable.empty() && n % 6 != 5) {
     c.db.run("INSERT INTO task_assignees(task, user, position) VALUES (?, ?, 0)", task,
              assignable[n % assignable.size()]);
     if (n % 4 == 1 && assignable.size() > 1)
-      c.db.run("INSERT OR IGNORE INTO task_assignees(task, user, position) VALUES (?, ?, 1)", task,
+      c.db.run("INSERT INTO task_assignees(task, user, position) VALUES (?, ?, 1) ON CONFLICT DO NOTHING", task,
                assignable[(n + 1) % assignable.size()]);
   }
   if (n % 3 == 1) {
@@ -129,9 +128,8 @@ std::string seed_demo(context& c, const std::string& password) {
 
   std::vector<std::int64_t> project_ids;
   for (auto& p : projects) {
-    c.db.run("INSERT INTO projects(space, name, code, color, created_at) VALUES (?, ?, ?, ?, ?)", space, p.name,
-             p.code, p.color, iso_time(c.now));
-    project_ids.push_back(c.db.last_id());
+    project_ids.push_back(c.db.insert("INSERT INTO projects(space, name, code, color, created_at) VALUES (?, ?, ?, ?, ?)",
+                                      space, p.name, p.code, p.color, iso_time(c.now)));
   }
   c.db.run("INSERT INTO guest_projects(project, user) VALUES (?, ?)", project_ids[0], ids[5]);
 
@@ -151,10 +149,9 @@ std::string seed_demo(context& c, const std::string& password) {
   auto side = create_space(c, ids[1], "Side Projects");
   c.db.run("INSERT INTO memberships(space, user, role, joined_at) VALUES (?, ?, 'member', ?)", side, ids[0],
            iso_time(c.now));
-  c.db.run("INSERT INTO projects(space, name, code, color, created_at) VALUES (?, 'Community garden', 'GARDEN', "
+  auto garden = c.db.insert("INSERT INTO projects(space, name, code, color, created_at) VALUES (?, 'Community garden', 'GARDEN', "
            "'#cb529c', ?)",
            side, iso_time(c.now));
-  auto garden = c.db.last_id();
   for (auto* title : {"Order seeds", "Build the raised beds", "Watering rota", "Harvest party"})
     add_task(c, side, garden, ids[1], title, n++, {ids[0], ids[1]});
   for (auto id : ids) c.db.run("UPDATE users SET default_space = ? WHERE id = ?", space, id);

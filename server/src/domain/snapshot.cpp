@@ -106,7 +106,7 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
     w.key("members").begin_array();
     auto rows = db.query(
         "SELECT u.id, u.name, m.role, u.avatar_seed, u.avatar_thumb FROM memberships m JOIN users u ON u.id = m.user "
-        "WHERE m.space = ? ORDER BY CASE m.role WHEN 'owner' THEN 0 ELSE 1 END, u.name COLLATE NOCASE, u.id",
+        "WHERE m.space = ? ORDER BY CASE m.role WHEN 'owner' THEN 0 ELSE 1 END, lower(u.name), u.id",
         m.space);
     while (rows.step()) {
       auto id = rows.int64(0);

@@ -26,7 +26,7 @@ void grant(context& c, std::int64_t user, std::int64_t space, const std::string&
              iso_time(c.now));
   auto effective = existing ? existing->role : role;
   if (project && effective == "guest")
-    c.db.run("INSERT OR IGNORE INTO guest_projects(project, user) VALUES (?, ?)", *project, user);
+    c.db.run("INSERT INTO guest_projects(project, user) VALUES (?, ?) ON CONFLICT DO NOTHING", *project, user);
 }
 
 }  // namespace
@@ -41,8 +41,7 @@ std::string normalize_code(const std::string& code) {
 }
 
 std::int64_t create_space(context& c, std::int64_t owner, const std::string& name) {
-  c.db.run("INSERT INTO spaces(name, created_at) VALUES (?, ?)", name, iso_time(c.now));
-  auto space = c.db.last_id();
+  auto space = c.db.insert("INSERT INTO spaces(name, created_at) VALUES (?, ?)", name, iso_time(c.now));
   c.db.run("INSERT INTO memberships(space, user, role, joined_at) VALUES (?, ?, 'owner', ?)", space, owner,
            iso_time(c.now));
   return space;
@@ -104,7 +103,7 @@ void accept_mailed_invites(context& c, std::int64_t user) {
   std::vector<pending> list;
   {
     auto rows = c.db.query(
-        "SELECT i.hash, i.space, i.project, i.role FROM invites i JOIN users u ON u.email = i.email COLLATE NOCASE "
+        "SELECT i.hash, i.space, i.project, i.role FROM invites i JOIN users u ON u.email = i.email "
         "WHERE u.id = ? AND i.used_at IS NULL AND i.expires_at > ?",
         user, c.now);
     while (rows.step()) list.push_back({rows.text(0), rows.int64(1), rows.opt_int64(2), rows.text(3)});

@@ -148,13 +148,12 @@ std::int64_t save_task(context& c, const membership& m, const task_input& t, con
   auto stamp = iso_time(c.now);
   std::int64_t id = t.id;
   if (id == 0) {
-    c.db.run(
+    id = c.db.insert(
         "INSERT INTO tasks(space, project, creator, title, description, description_html, priority, status, "
         "start_date, due, tag, checks, art, version, created_at, updated_at) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)",
         m.space, t.project, m.user, t.title, t.description, t.description_html, t.priority, t.status, t.start_date,
         t.due, t.tag, checks_json(t.checks), t.art, stamp, stamp);
-    id = c.db.last_id();
     feed(c, m, id, "created", "created this task");
   } else {
     if (t.version != current->version)

@@ -55,9 +55,11 @@ std::optional<tokens> service::tokens_for(store::database& db, std::int64_t spac
     auto* p = find(provider);
     if (!p) return std::nullopt;
     t = p->refresh(t, callback_address(provider));
-    store::transaction tx(db, true);
-    store_tokens(db, space, provider, t, account, now);
-    tx.commit();
+    store::retry_conflicts([&] {
+      store::transaction tx(db, true);
+      store_tokens(db, space, provider, t, account, now);
+      tx.commit();
+    });
   }
   return t;
 }

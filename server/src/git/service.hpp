@@ -11,7 +11,7 @@
 #include "git/provider.hpp"
 #include "net/https_client.hpp"
 #include "settings.hpp"
-#include "store/sqlite.hpp"
+#include "store/database.hpp"
 
 namespace orbilo::git {
 

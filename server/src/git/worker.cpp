@@ -75,9 +75,11 @@ std::optional<target> load_target(store::database& db, const job& j) {
 }
 
 void mark_sent(store::database& db, const job& j) {
-  store::transaction tx(db, true);
-  db.run("UPDATE git_jobs SET sent = 1 WHERE id = ?", j.id);
-  tx.commit();
+  store::retry_conflicts([&] {
+    store::transaction tx(db, true);
+    db.run("UPDATE git_jobs SET sent = 1 WHERE id = ?", j.id);
+    tx.commit();
+  });
 }
 
 outcome perform(const service& git, store::database& db, const job& j, const target& t, std::int64_t now) {
@@ -194,13 +196,17 @@ void worker::wake() {
 }
 
 void worker::loop() {
-  auto& db = pool_.local();
+  std::string last_failure;
   for (;;) {
     bool worked = false;
     try {
-      worked = run_one(db);
+      // Asked each time, so a connection lost with the database is opened again.
+      worked = run_one(pool_.local());
+      last_failure.clear();
     } catch (const std::exception& e) {
-      std::cerr << "orbilo-server: git worker: " << e.what() << "\n";
+      // Said once, not every half second while the database is away.
+      if (e.what() != last_failure) std::cerr << "orbilo-server: git worker: " << e.what() << "\n";
+      last_failure = e.what();
     }
     std::unique_lock lock(mutex_);
     if (stopping_) return;
@@ -220,7 +226,7 @@ bool worker::run_one(store::database& db) {
   else o = perform(git_, db, *j, *t, now);
   if (o.kind != outcome::done)
     std::cerr << "orbilo-server: git job " << j->id << " (" << j->kind << "): " << o.error << "\n";
-  record(db, cfg_, *j, o, unix_now());
+  store::retry_conflicts([&] { record(db, cfg_, *j, o, unix_now()); });
   if (notify_) notify_(j->space);
   return true;
 }

@@ -5,7 +5,7 @@
 
 #include "domain/context.hpp"
 #include "git/service.hpp"
-#include "store/sqlite.hpp"
+#include "store/database.hpp"
 
 namespace orbilo::git {
 
