@@ -1,6 +1,13 @@
 // Fills a workspace to the size teams have, straight in the database: saving
 // thousands of tasks one by one would measure the writes, not what reads them.
+// `database` is the SQLite file or a postgresql:// address; the SQL serves both.
 import { execFileSync } from "node:child_process";
+
+function runSql(database, sql) {
+  return /^postgres(ql)?:\/\//.test(database)
+    ? execFileSync("psql", [database, "-v", "ON_ERROR_STOP=1", "-qAt"], { input: sql, encoding: "utf8" })
+    : execFileSync("sqlite3", [database], { input: sql, encoding: "utf8" });
+}
 
 /**
  * Adds `members` members, `projects` projects and `tasks` tasks (every status, priority and
@@ -13,13 +20,13 @@ export function growWorkspace(database, { space, owner, tasks, members = 50, pro
     WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${members - 1})
       INSERT INTO users(email, name, password_hash, created_at)
       SELECT 'member' || i || '.' || ${space} || '@bench.example', 'Member ' || i, 'x', '2026-01-01T00:00:00Z' FROM n;
-    INSERT INTO memberships(space, user, role, joined_at)
+    INSERT INTO memberships(space, "user", role, joined_at)
       SELECT ${space}, id, CASE WHEN id % 10 = 0 THEN 'viewer' ELSE 'member' END, '2026-01-01T00:00:00Z'
       FROM users WHERE email LIKE '%.' || ${space} || '@bench.example';
     WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${projects})
       INSERT INTO projects(space, name, code, color, created_at)
       SELECT ${space}, 'Project ' || i, 'B' || i, '#6958da', '2026-01-01T00:00:00Z' FROM n;
-    CREATE TEMP TABLE grown(id INTEGER PRIMARY KEY);
+    CREATE TEMP TABLE grown(id BIGINT PRIMARY KEY);
     WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${tasks})
       INSERT INTO tasks(space, project, creator, title, description, description_html, priority, status,
                         start_date, due, tag, checks, version, created_at, updated_at)
@@ -32,16 +39,16 @@ export function growWorkspace(database, { space, owner, tasks, members = 50, pro
              '[{"text":"First step","done":true},{"text":"Second step","done":false}]', 1,
              '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z' FROM n;
     INSERT INTO grown SELECT id FROM tasks WHERE space = ${space} AND title LIKE 'Task number %';
-    CREATE TEMP TABLE crew(n INTEGER PRIMARY KEY, user INTEGER);
-    INSERT INTO crew(user) SELECT user FROM memberships WHERE space = ${space} ORDER BY user;
-    INSERT INTO task_assignees(task, user, position)
-      SELECT g.id, (SELECT user FROM crew WHERE n = 1 + g.id % (SELECT count(*) FROM crew)), 0 FROM grown g;
+    CREATE TEMP TABLE crew(n BIGINT PRIMARY KEY, person BIGINT);
+    INSERT INTO crew(n, person) SELECT ROW_NUMBER() OVER (ORDER BY "user"), "user" FROM memberships WHERE space = ${space};
+    INSERT INTO task_assignees(task, "user", position)
+      SELECT g.id, (SELECT person FROM crew WHERE n = 1 + g.id % (SELECT count(*) FROM crew)), 0 FROM grown g;
     INSERT INTO feed(space, task, kind, author, body, created_at)
       SELECT ${space}, id, 'created', ${owner}, 'created this task', '2026-01-01T00:00:00Z' FROM grown;
     INSERT INTO feed(space, task, kind, author, body, created_at)
       SELECT ${space}, id, 'comment', ${owner}, 'A comment on task ' || id, '2026-01-01T00:00:00Z' FROM grown WHERE id % 4 = 0;
     COMMIT;`;
-  execFileSync("sqlite3", [database], { input: sql });
+  runSql(database, sql);
 }
 
 /** Makes an empty workspace owned by `owner`, the one the owner's next sign-in opens; returns its id. */
@@ -49,7 +56,7 @@ export function addWorkspace(database, { owner, name }) {
   const [id] = query(
     database,
     `INSERT INTO spaces(name, created_at) VALUES ('${name.replace(/'/g, "''")}', '2026-01-01T00:00:00Z');
-     INSERT INTO memberships(space, user, role, joined_at) VALUES (last_insert_rowid(), ${Number(owner)}, 'owner', '2026-01-01T00:00:00Z');
+     INSERT INTO memberships(space, "user", role, joined_at) SELECT max(id), ${Number(owner)}, 'owner', '2026-01-01T00:00:00Z' FROM spaces;
      UPDATE users SET default_space = (SELECT max(id) FROM spaces) WHERE id = ${Number(owner)};
      SELECT max(id) FROM spaces;`,
   );
@@ -58,5 +65,5 @@ export function addWorkspace(database, { owner, name }) {
 
 /** Runs one query and returns its first column's values. */
 export function query(database, sql) {
-  return execFileSync("sqlite3", [database, sql], { encoding: "utf8" }).split("\n").filter(Boolean);
+  return runSql(database, sql).split("\n").filter(Boolean);
 }

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s DATABASE SPACE USER [RUNS]\n", argv[0]);
     return 2;
   }
-  auto db = store::database::open(argv[1]);
+  auto db = store::sqlite_database::open(argv[1]);
   std::int64_t space = std::atoll(argv[2]), user = std::atoll(argv[3]);
   int runs = argc > 4 ? std::atoi(argv[4]) : 21;
   settings cfg;

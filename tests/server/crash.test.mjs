@@ -1,9 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { readdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { startServer, register, freshDataDir } from './harness.mjs';
+import { startServer, register, freshDataDir, onPostgres, sql as sqlIn } from './harness.mjs';
 
 const newTask = (space, project, title) => ({
   space, id: 0, version: 0, project, title, description: '', priority: 'Medium', status: 'To Do',
@@ -82,11 +81,11 @@ test('kill -9 during writes, uploads and deletions loses no acknowledged write a
     await server.stop();
 
     // Every stored file has its row and every row its file.
-    const db = join(data, 'orbilo.db');
-    const sql = (q) => execFileSync('sqlite3', [db, q], { encoding: 'utf8' }).trim();
+    const sql = (q) => sqlIn(data, `${q};`).trim();
     const named = sql("SELECT file FROM attachments UNION SELECT avatar_file FROM users WHERE avatar_file IS NOT NULL").split('\n').filter(Boolean).sort();
     assert.deepEqual(readdirSync(join(data, 'files')).sort(), named);
-    assert.equal(sql('PRAGMA integrity_check'), 'ok');
+    // PostgreSQL checks its own pages; the file is the server's only on SQLite.
+    if (!onPostgres) assert.equal(sql('PRAGMA integrity_check'), 'ok');
   } finally {
     await server.stop();
     rmSync(data, { recursive: true, force: true });

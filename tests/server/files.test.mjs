@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startServer, register } from './harness.mjs';
+import { startServer, register, onPostgres } from './harness.mjs';
 
 const attachmentMax = 4096;
 const avatarMax = 200000;
@@ -68,7 +68,8 @@ test('upload, signed download as a file, and removal by the uploader', async () 
   // The next upload takes the freed id; the old address must not serve the new file.
   const next = await server.upload('upload-attachment', { task: String(task), space: String(owner.space), file: { name: 'next.txt', data: 'another file' } }, member.access);
   const reused = next.body.tasks.find((t) => t.id === task).attachments.at(-1);
-  assert.equal(reused.id, att.id);
+  // SQLite hands the freed id out again; PostgreSQL never does.
+  if (!onPostgres) assert.equal(reused.id, att.id);
   assert.equal((await server.raw({ url: link.body.url })).status, 404);
   const fresh = await server.call('download-attachment', { space: owner.space, task, attachment: reused.id }, viewer.access);
   assert.equal((await server.raw({ url: fresh.body.url })).buffer.toString(), 'another file');

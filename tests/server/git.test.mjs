@@ -1,8 +1,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startServer, register, freshDataDir } from './harness.mjs';
+import { startServer, register, freshDataDir, onPostgres, databaseOf } from './harness.mjs';
 import { startStandIn, GITHUB_USER } from '../git-provider/stand-in.mjs';
 
 let provider;
@@ -116,7 +117,9 @@ test('only the owner connects, disconnects and links; tokens never leave the ser
   assert.ok((await state(asMember)).space.role === 'member');
   const text = JSON.stringify(s);
   for (const token of provider.state.userTokens) assert.ok(!text.includes(token), 'no token in the snapshot');
-  const db = readFileSync(join(server.data, 'orbilo.db')).toString('latin1') + (existsSync(join(server.data, 'orbilo.db-wal')) ? readFileSync(join(server.data, 'orbilo.db-wal')).toString('latin1') : '');
+  const db = onPostgres
+    ? execFileSync('pg_dump', [databaseOf(server.data)], { encoding: 'latin1' })
+    : readFileSync(join(server.data, 'orbilo.db')).toString('latin1') + (existsSync(join(server.data, 'orbilo.db-wal')) ? readFileSync(join(server.data, 'orbilo.db-wal')).toString('latin1') : '');
   for (const token of provider.state.userTokens) assert.ok(!db.includes(token), 'tokens are sealed at rest');
   assert.ok(!server.stderr().includes('ghu_'), 'tokens are not logged');
 });

@@ -5,7 +5,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { request as httpsRequest } from 'node:https';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { createHmac } from 'node:crypto';
+import { createHmac, randomBytes } from 'node:crypto';
 
 const root = resolve(import.meta.dirname, '../..');
 export const binary = process.env.ORBILO_SERVER_BIN ?? join(root, 'build-server/server/orbilo-server');
@@ -16,17 +16,49 @@ export function freshDataDir() {
   return mkdtempSync(join(tmpdir(), 'orbilo-server-test-'));
 }
 
+// The database the servers run on: SQLite in the data folder, or, when
+// ORBILO_TEST_POSTGRES names a cluster (tests/postgres/with-cluster.mjs), a
+// PostgreSQL database of its own for each data folder.
+const postgres = process.env.ORBILO_TEST_POSTGRES;
+export const onPostgres = Boolean(postgres);
+const databases = new Map();
+
+/** Where the data folder's database is: the SQLite file, or the PostgreSQL address. */
+export function databaseOf(data) {
+  if (!postgres) return join(data, 'orbilo.db');
+  if (!databases.has(data)) {
+    const name = `t_${randomBytes(6).toString('hex')}`;
+    execFileSync('psql', [`${postgres}/postgres`, '-qc', `CREATE DATABASE ${name}`]);
+    databases.set(data, `${postgres}/${name}`);
+  }
+  return databases.get(data);
+}
+
+/** The server's settings for that database. */
+export function databaseArgs(data) {
+  return postgres ? ['--database', databaseOf(data)] : [];
+}
+
+/** Runs SQL straight in the data folder's database, past the server; returns what it printed. */
+export function sql(data, statements) {
+  const database = databaseOf(data);
+  return postgres
+    ? execFileSync('psql', [database, '-v', 'ON_ERROR_STOP=1', '-qAt'], { input: statements, encoding: 'utf8' })
+    : execFileSync('sqlite3', [database], { input: statements, encoding: 'utf8' });
+}
+
 export function seedDemo(data) {
-  return execFileSync(binary, ['seed-demo', '--data', data, '--demo-password', demoPassword], { encoding: 'utf8' });
+  return execFileSync(binary, ['seed-demo', '--data', data, ...databaseArgs(data), '--demo-password', demoPassword], { encoding: 'utf8' });
 }
 
 // `fileLimit` starts the server with that many file descriptors at most.
 export async function startServer({ data = freshDataDir(), args = [], keep = false, env = {}, fileLimit } = {}) {
-  const argv = [binary, '--data', data, '--port', '0', '--origins', appOrigin, '--threads', '2', ...args];
+  const argv = [binary, '--data', data, ...databaseArgs(data), '--port', '0', '--origins', appOrigin, '--threads', '2', ...args];
   const [command, ...rest] = fileLimit ? ['bash', '-c', `ulimit -n ${fileLimit} && exec "$@"`, 'bash', ...argv] : argv;
   const proc = spawn(command, rest, { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } });
   let stderr = '';
   proc.stderr.on('data', (d) => (stderr += d));
+  if (process.env.DEBUG_SERVER) proc.stderr.pipe(process.stderr);
   const port = await new Promise((res, rej) => {
     let out = '';
     proc.stdout.on('data', (d) => {

@@ -1,10 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { rmSync } from 'node:fs';
-import { join } from 'node:path';
 import { brotliDecompressSync } from 'node:zlib';
-import { startServer, register, freshDataDir } from './harness.mjs';
+import { startServer, register, freshDataDir, databaseOf, sql as sqlIn } from './harness.mjs';
 import { growWorkspace } from '../../bench/seed.mjs';
 
 // A server that keeps each reader's snapshot between unchanged refreshes and a
@@ -17,7 +15,7 @@ test('after any change every reader gets the snapshot written afresh, and only t
   const url = ['--public-url', 'https://localhost:1'];
   const kept = await startServer({ data, keep: true, args: url });
   const fresh = await startServer({ data, keep: true, args: [...url, '--snapshot-cache-mib', '0'] });
-  const sql = (statements) => execFileSync('sqlite3', [join(data, 'orbilo.db')], { input: statements });
+  const sql = (statements) => sqlIn(data, statements);
   try {
     const owner = await register(kept, { name: 'Olga Owner', workspace: 'Kept' });
     const joined = async (server, role) => {
@@ -29,7 +27,7 @@ test('after any change every reader gets the snapshot written afresh, and only t
     const member = await joined(kept, 'member');
     const viewer = await joined(fresh, 'viewer');
     const readers = { owner, member, viewer };
-    growWorkspace(join(data, 'orbilo.db'), { space: owner.space, owner: owner.id, tasks: 300, members: 3 });
+    growWorkspace(databaseOf(data), { space: owner.space, owner: owner.id, tasks: 300, members: 3 });
     const project = (await kept.call('project', { space: owner.space, name: 'Web', code: 'WEB', color: '#6958da' }, owner.access)).body.projects[0].id;
 
     const stateOf = async (server, who, packed) => {
@@ -59,7 +57,7 @@ test('after any change every reader gets the snapshot written afresh, and only t
       ['a member removed', () => kept.call('remove', { space: owner.space, person: extra.id }, owner.access)],
       ['a profile picture', () => fresh.call('save-avatar', { space: owner.space, seed: 'sunny' }, member.access)],
       ['a name changed in the database', () => sql(`UPDATE users SET name = 'Olga Renamed' WHERE id = ${owner.id};`)],
-      ['a role changed in the database', () => sql(`UPDATE memberships SET role = 'member' WHERE user = ${viewer.id};`)],
+      ['a role changed in the database', () => sql(`UPDATE memberships SET role = 'member' WHERE "user" = ${viewer.id};`)],
       ['a workspace renamed in the database', () => sql(`UPDATE spaces SET name = 'Renamed' WHERE id = ${owner.space};`)],
       ['a task removed in the database', async () => sql(`DELETE FROM tasks WHERE id = ${(await someTask()).id};`)],
     ];

@@ -5,7 +5,7 @@ import { once } from 'node:events';
 import { readdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { connect as tlsConnect } from 'node:tls';
-import { startServer, register, freshDataDir, binary, appOrigin } from './harness.mjs';
+import { startServer, register, freshDataDir, binary, appOrigin, onPostgres, databaseOf } from './harness.mjs';
 
 let server, user;
 before(async () => {
@@ -110,9 +110,11 @@ test('--help lists every setting and bad settings are refused', () => {
 
 test('a writer holding the database lock is waited for, not answered with an error', async () => {
   // Interactive, so that it answers at once instead of when its input ends.
-  const holder = spawn('sqlite3', ['-interactive', join(server.data, 'orbilo.db')], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const holder = onPostgres
+    ? spawn('psql', [databaseOf(server.data), '-qAt'], { stdio: ['pipe', 'pipe', 'inherit'] })
+    : spawn('sqlite3', ['-interactive', join(server.data, 'orbilo.db')], { stdio: ['pipe', 'pipe', 'inherit'] });
   const ended = once(holder, 'exit');
-  holder.stdin.write("BEGIN IMMEDIATE;\nSELECT 'lock' || 'held';\n");
+  holder.stdin.write(onPostgres ? "BEGIN;\nLOCK TABLE tasks IN EXCLUSIVE MODE;\nSELECT 'lock' || 'held';\n" : "BEGIN IMMEDIATE;\nSELECT 'lock' || 'held';\n");
   let shown = '';
   await new Promise((res) => holder.stdout.on('data', (d) => (shown += d).includes('lockheld') && res()));
   const saving = server.call('task', { space: user.space, title: 'Saved behind a lock' }, user.access);

@@ -1,9 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
 import { brotliDecompressSync } from 'node:zlib';
-import { startServer, register } from './harness.mjs';
+import { startServer, register, databaseOf, sql } from './harness.mjs';
 import { growWorkspace } from '../../bench/seed.mjs';
 
 const newTask = (server, who, title) =>
@@ -48,7 +46,7 @@ test('a compressed snapshot is always the one just written for its reader', asyn
     assert.equal((await server.call('join', { code }, member.access)).status, 200);
     member.space = owner.space;
     // Large enough for the server to keep its compressed form.
-    growWorkspace(join(server.data, 'orbilo.db'), { space: owner.space, owner: owner.id, tasks: 600, members: 5 });
+    growWorkspace(databaseOf(server.data), { space: owner.space, owner: owner.id, tasks: 600, members: 5 });
     const own = await newTask(server, owner, 'Only the owner sees this');
     assert.equal(own.status, 200);
     const packed = async (who) => {
@@ -89,15 +87,13 @@ test('the snapshot keeps every comment and the newest activity notes, newest fir
     assert.equal(made.status, 200);
     const task = made.body.savedTaskId;
     // Years of notes straight into the database, with one early comment among them.
-    execFileSync('sqlite3', [join(server.data, 'orbilo.db')], {
-      input: `BEGIN;
+    sql(server.data, `BEGIN;
         WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200)
           INSERT INTO feed(space, task, kind, author, body, created_at)
-          SELECT ${owner.space}, ${task}, 'updated', ${owner.id}, 'note ' || i, printf('2020-01-01T00:%02d:%02dZ', i / 60, i % 60) FROM n;
+          SELECT ${owner.space}, ${task}, 'updated', ${owner.id}, 'note ' || i, '2020-01-01T00:' || substr(CAST(100 + i / 60 AS TEXT), 2) || ':' || substr(CAST(100 + i % 60 AS TEXT), 2) || 'Z' FROM n;
         INSERT INTO feed(space, task, kind, author, body, created_at)
           VALUES (${owner.space}, ${task}, 'comment', ${owner.id}, 'the first comment', '2019-01-01T00:00:00Z');
-        COMMIT;`,
-    });
+        COMMIT;`);
     const { feed } = JSON.parse((await stateOf(server, owner)).buffer);
     assert.ok(feed.some((e) => e.body === 'the first comment'));
     const notes = feed.filter((e) => e.kind !== 'comment');

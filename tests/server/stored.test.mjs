@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startServer, register } from './harness.mjs';
+import { startServer, register, onPostgres } from './harness.mjs';
 
 // An outbox outside the data folder, so the folder's own mode protects nothing.
 const outbox = mkdtempSync(join(tmpdir(), 'orbilo-outbox-'));
@@ -32,7 +32,8 @@ test('the database, stored files and mailed invitations are readable by the serv
   assert.equal(mails.length, 1);
   const stored = readdirSync(join(server.data, 'files'));
   assert.ok(stored.length >= 1);
-  const files = [join(outbox, mails[0]), join(server.data, 'orbilo.db'), ...stored.map((f) => join(server.data, 'files', f))];
+  const database = onPostgres ? [] : [join(server.data, 'orbilo.db')];
+  const files = [join(outbox, mails[0]), ...database, ...stored.map((f) => join(server.data, 'files', f))];
   for (const file of files) assert.equal(mode(file), '600', file);
 });
 

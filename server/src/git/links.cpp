@@ -39,7 +39,7 @@ void queue(domain::context& c, std::int64_t space, std::int64_t project, std::op
            const char* kind, const json& payload, const std::string& idempotency) {
   c.db.run(
       "INSERT INTO git_jobs(space, project, task, kind, payload, idempotency, created_at) VALUES (?, ?, ?, ?, ?, ?, ?) "
-      "ON CONFLICT(idempotency) DO UPDATE SET state = 'queued', attempts = 0, next_at = 0 WHERE state = 'failed'",
+      "ON CONFLICT(idempotency) DO UPDATE SET state = 'queued', attempts = 0, next_at = 0 WHERE git_jobs.state = 'failed'",
       space, project, task, kind, payload.dump(), idempotency, domain::iso_time(c.now));
   c.git_work = true;
 }
