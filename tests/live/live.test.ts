@@ -31,7 +31,7 @@ beforeAll(async () => {
   seedDemo(data);
   server = await startServer({
     data,
-    args: ["--live-key", KEY, "--live-secret", SECRET, "--live-max-per-peer", "6", "--origins", "orbilo://orbilo.localhost"],
+    args: ["--live-key", KEY, "--live-secret", SECRET, "--live-max-per-peer", "6", "--registrations-per-hour", "1000", "--origins", "orbilo://orbilo.localhost"],
   });
   origin = `https://127.0.0.1:${server.port}`;
   ca = readFileSync(join(server.data, "tls", "cert.pem"));
@@ -223,6 +223,48 @@ describe("access that ends closes the connection at once", () => {
     expect((await end(owner, member)).status ?? 200).toBe(200);
     expect((await socket.closed).code).toBe(code);
     expect(socket.events.filter((e) => e.event === "changed")).toEqual([]);
+  });
+
+  it("closes every connection signed while the member was being removed", async () => {
+    // Sockets ask for the channel at the same moment as the removal commits: each
+    // one signed must be found by the removal, whatever the order of the two.
+    // Half the per-address limit, so that the sockets of the round before may still count.
+    const sockets = 3;
+    for (let round = 0; round < 16; round++) {
+      const owner = (await register(server)) as { access: string; space: number };
+      const member = (await register(server)) as Member & { id: number };
+      const invite = await server.call("invite", { space: owner.space, role: "member" }, owner.access);
+      expect((await server.call("join", { code: invite.body.code }, member.access)).status).toBe(200);
+      const channel = `private-quil.${owner.space}`;
+      const opened = await Promise.all(
+        Array.from({ length: sockets }, async () => {
+          const socket = rawSocket(appUrl(), ca);
+          return { socket, id: dataOf(await socket.next("pusher:connection_established")).socket_id as string };
+        }),
+      );
+      const [removed, ...signed] = await Promise.all([
+        server.call("remove", { space: owner.space, person: member.id }, owner.access),
+        ...opened.map(({ id }) => server.call("channel", { channel_name: channel, socket_id: id }, member.access)),
+      ]);
+      expect(removed.status).toBe(200);
+      await Promise.all(
+        opened.map(async ({ socket }, i) => {
+          const answer = signed[i]!;
+          if (answer.status !== 200) {
+            expect(answer.status).toBe(403);
+            socket.close();
+            return;
+          }
+          // Signed before the removal: the socket is closed, subscribed or not.
+          socket.send({ event: "pusher:subscribe", data: { channel, auth: answer.body.auth } });
+          const outcome = await Promise.race([
+            socket.closed.then((c) => c.code),
+            socket.next("pusher_internal:subscription_succeeded").then(() => "still subscribed"),
+          ]);
+          expect(outcome).toBe(4200);
+        }),
+      );
+    }
   });
 
   it("keeps the connection of a member whose removal was refused", async () => {

@@ -85,7 +85,8 @@ std::string disposition(const std::string& name) {
 // the sender may simply try again.
 net::http_response database_failure(const std::string& what, const store::db_error& e) {
   std::cerr << "orbilo-server: " << what << ": " << e.what() << "\n";
-  if (e.busy()) return error_answer(503, "The server is busy. Please try again in a moment.");
+  // Transactions that kept colliding are load as well: the next try may pass.
+  if (e.busy() || e.conflict()) return error_answer(503, "The server is busy. Please try again in a moment.");
   return error_answer(500, "Something went wrong on the server. Please try again.");
 }
 

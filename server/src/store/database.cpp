@@ -1,5 +1,6 @@
 #include "store/database.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <thread>
@@ -9,14 +10,16 @@ namespace orbilo::store {
 namespace {
 
 std::atomic<std::uint64_t> next_pool_id{1};
-// Colliding transactions wait up to this long (times the attempt) before the next try.
-constexpr int conflict_pause_ms = 4;
+// Colliding transactions wait a random time up to this, doubled with each
+// attempt up to the cap, before the next try.
+constexpr int conflict_pause_ms = 2;
+constexpr int conflict_pause_cap_ms = 100;
 
 }  // namespace
 
 void conflict_pause(int attempt) {
   thread_local std::minstd_rand random(std::random_device{}());
-  std::uniform_int_distribution<int> spread(0, conflict_pause_ms * attempt);
+  std::uniform_int_distribution<int> spread(0, std::min(conflict_pause_cap_ms, conflict_pause_ms << attempt));
   std::this_thread::sleep_for(std::chrono::milliseconds(spread(random)));
 }
 

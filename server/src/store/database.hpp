@@ -37,8 +37,9 @@ struct db_error : std::runtime_error {
 // How long a connection waits for another one's lock before it gives up.
 constexpr std::chrono::milliseconds default_busy_wait{10000};
 // Tries of one transaction that keeps meeting concurrent commits before the
-// request is answered as busy.
-constexpr int conflict_attempts = 8;
+// request is answered as busy: small tables share index pages, so PostgreSQL
+// sees overlapping transactions collide more often than their rows do.
+constexpr int conflict_attempts = 12;
 
 // A backend's prepared statement.
 class cursor {
