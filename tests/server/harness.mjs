@@ -51,9 +51,11 @@ export function seedDemo(data) {
   return execFileSync(binary, ['seed-demo', '--data', data, ...databaseArgs(data), '--demo-password', demoPassword], { encoding: 'utf8' });
 }
 
-// `fileLimit` starts the server with that many file descriptors at most.
-export async function startServer({ data = freshDataDir(), args = [], keep = false, env = {}, fileLimit } = {}) {
-  const argv = [binary, '--data', data, ...databaseArgs(data), '--port', '0', '--origins', appOrigin, '--threads', '2', ...args];
+// `fileLimit` starts the server with that many file descriptors at most;
+// `database` puts it on that database instead of the data folder's own.
+export async function startServer({ data = freshDataDir(), args = [], keep = false, env = {}, fileLimit, database } = {}) {
+  const where = database ? ['--database', database] : databaseArgs(data);
+  const argv = [binary, '--data', data, ...where, '--port', '0', '--origins', appOrigin, '--threads', '2', ...args];
   const [command, ...rest] = fileLimit ? ['bash', '-c', `ulimit -n ${fileLimit} && exec "$@"`, 'bash', ...argv] : argv;
   const proc = spawn(command, rest, { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } });
   let stderr = '';

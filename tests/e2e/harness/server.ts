@@ -28,16 +28,20 @@ export function serverBinary(root: string): string {
   return binary;
 }
 
-/** Seeds the demo data and starts the server on a free loopback port. */
+/**
+ * Seeds the demo data and starts the server on a free loopback port, on SQLite in
+ * `data` or on the PostgreSQL `database` when one is given.
+ */
 export async function startServer(
   binary: string,
   data: string,
   tls: TestCertificate,
   webOrigin: string,
   env: Record<string, string> = {},
+  database?: string,
 ): Promise<RunningServer> {
   const password = "demo-e2e-password";
-  const settings = ["--data", data, "--demo-password", password];
+  const settings = ["--data", data, ...(database ? ["--database", database] : []), "--demo-password", password];
   const { stdout } = await run(binary, ["seed-demo", ...settings]);
   const owner = /^\s+(\S+@\S+)\s+owner\s*$/m.exec(stdout);
   if (!owner) throw new Error(`seed-demo printed no owner account:\n${stdout}`);

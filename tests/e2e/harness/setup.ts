@@ -1,5 +1,7 @@
 // Starts what every journey needs, once per run: the client built against a
 // real orbilo-server on a free loopback port, served with the host's headers.
+import { execFileSync } from "node:child_process";
+import { randomBytes } from "node:crypto";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -11,6 +13,15 @@ import { makeCertificate } from "./tls";
 import { startStandIn } from "../../git-provider/stand-in.mjs";
 
 const root = resolve(import.meta.dirname, "../../..");
+
+/** A fresh database in the cluster that ORBILO_TEST_POSTGRES names, if it names one. */
+function postgresDatabase(): string | undefined {
+  const cluster = process.env.ORBILO_TEST_POSTGRES;
+  if (!cluster) return undefined;
+  const name = `e2e_${randomBytes(6).toString("hex")}`;
+  execFileSync("psql", [`${cluster}/postgres`, "-qc", `CREATE DATABASE ${name}`]);
+  return `${cluster}/${name}`;
+}
 
 export default async function setup(project: TestProject) {
   const binary = serverBinary(root);
@@ -26,7 +37,7 @@ export default async function setup(project: TestProject) {
   const provider = await startStandIn();
   let server: RunningServer | undefined;
   try {
-    server = await startServer(binary, join(work, "data"), tls, site.origin, provider.env);
+    server = await startServer(binary, join(work, "data"), tls, site.origin, provider.env, postgresDatabase());
     process.env.VITE_DEVICE_API_ORIGIN = server.origin;
     await build({
       configFile: join(root, "apps/web/vite.config.ts"),

@@ -1,0 +1,40 @@
+// PostgreSQL going away under a running server: requests are answered as busy
+// meanwhile, and the server carries on by itself once the database is back.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { startServer, register, onPostgres } from './harness.mjs';
+import { startCluster } from '../postgres/cluster.mjs';
+
+const busy = 'The server is busy. Please try again in a moment.';
+
+test('a lost database answers busy and the server reconnects when it is back', { skip: !onPostgres && 'runs in the PostgreSQL pass' }, async () => {
+  // A cluster of its own: this test stops it.
+  const cluster = await startCluster();
+  const server = await startServer({ database: cluster.createDatabase(), args: ['--registrations-per-hour', '1000'] });
+  try {
+    const user = await register(server, { workspace: 'Outage' });
+    const task = (title) => server.call('task', { space: user.space, id: 0, version: 0, title, priority: 'Low', status: 'To Do' }, user.access);
+    assert.equal((await task('Before the outage')).status, 200);
+
+    cluster.pause();
+    const during = [
+      await server.call('state', { space: user.space }, user.access),
+      await task('During the outage'),
+      await server.call('login', { email: user.email, password: user.password, device: 'Orbilo native' }),
+      await server.call('refresh', { refresh: user.refresh }),
+    ];
+    for (const answer of during) assert.deepEqual([answer.status, answer.body.message], [503, busy]);
+    assert.equal((await server.raw({ path: '/health' })).status, 200, 'the server itself goes on');
+
+    cluster.resume();
+    // Every server thread had its connection cut: each request is answered on a new one.
+    for (let i = 0; i < 4; i++) assert.equal((await server.call('state', { space: user.space }, user.access)).status, 200);
+    assert.equal((await task('After the outage')).status, 200);
+    const titles = (await server.call('state', { space: user.space }, user.access)).body.tasks.map((t) => t.title);
+    assert.deepEqual(titles.sort(), ['After the outage', 'Before the outage']);
+    assert.equal((await server.call('refresh', { refresh: user.refresh })).status, 200, 'the token refused while away still works');
+  } finally {
+    await server.stop();
+    cluster.stop();
+  }
+});
