@@ -7,3 +7,4 @@ cmake --build build-bench --target orbilo-server server_snapshot_bench
 ORBILO_SERVER_BIN="$PWD/build-bench/server/orbilo-server" BENCH_SNAPSHOT_BIN="$PWD/build-bench/bench/server/server_snapshot_bench" \
   node bench/server/state.bench.mjs
 ORBILO_SERVER_BIN="$PWD/build-bench/server/orbilo-server" node bench/server/photos.bench.mjs
+ORBILO_SERVER_BIN="$PWD/build-bench/server/orbilo-server" node bench/server/databases.bench.mjs

@@ -38,8 +38,9 @@ export function freePort() {
 /**
  * Starts a cluster. `durable` keeps fsync on (for tests of what survives a crash);
  * otherwise the cluster trades durability for speed, as test data needs none.
+ * `settings` are more server options (`-c name=value`).
  */
-export async function startCluster({ durable = false } = {}) {
+export async function startCluster({ durable = false, settings: extra = [] } = {}) {
   const bin = binDir();
   const dir = mkdtempSync(join(tmpdir(), 'orbilo-pg-'));
   if (process.getuid?.() === 0) chownSync(dir, Number(execFileSync('id', ['-u', 'postgres'], { encoding: 'utf8' })), 0);
@@ -48,6 +49,7 @@ export async function startCluster({ durable = false } = {}) {
   const port = await freePort();
   const settings = [`-p ${port}`, `-k ${dir}`, '-c listen_addresses=127.0.0.1', '-c max_connections=300'];
   if (!durable) settings.push('-c fsync=off', '-c synchronous_commit=off', '-c full_page_writes=off');
+  settings.push(...extra);
   const pgCtl = (...args) => asOwner(join(bin, 'pg_ctl'), ['-D', data, '-l', join(dir, 'log'), '-w', ...args]);
   const start = () => pgCtl('-o', settings.join(' '), 'start');
   start();

@@ -115,6 +115,16 @@ std::string router::snapshot(domain::context& c, const domain::membership& m, co
   return text;
 }
 
+std::string router::committed_snapshot(domain::context& c, const domain::membership& m, const json& fields) {
+  return store::retry_conflicts([&] {
+    auto version = c.db.content_version();
+    store::transaction tx(c.db, false);
+    auto text = snapshot(c, m, fields, version);
+    tx.commit();
+    return text;
+  });
+}
+
 // Only after the commit: a rolled-back removal or sign-out leaves every connection open.
 void router::end_live_access(const domain::context& c) {
   if (!live_) return;
@@ -270,10 +280,17 @@ net::http_response router::run(const std::string& action, const net::http_reques
         }
       action_input in{c, body, files, who, request.peer, throttle_, ready};
       std::string answer;
+      json after;
       try {
         auto fields = run_action(action, in);
         auto own = fields.dump(-1, ' ', false, json::error_handler_t::replace);
-        answer = in.snapshot ? snapshot(c, *in.snapshot, fields, version) : own;
+        // A change's snapshot is read once it has committed, in a read of its own:
+        // read inside the change, it would make every other change of the
+        // workspace at the same time collide with this one (on PostgreSQL) or
+        // wait for it (on SQLite).
+        after = fields;
+        if (!write) answer = in.snapshot ? snapshot(c, *in.snapshot, fields, version) : own;
+        else if (!in.snapshot) answer = own;
         // Kept with the change itself: a re-send either finds both or neither.
         if (replayable && !in.after_commit)
           keep_answer(db, who->user, request.request_id,
@@ -293,6 +310,14 @@ net::http_response router::run(const std::string& action, const net::http_reques
         for (auto space : c.changed_spaces) notify_(space);
       if (c.git_work && git_) git_->wake();
       if (in.after_commit) answer = in.after_commit().dump(-1, ' ', false, json::error_handler_t::replace);
+      // Committed: whatever fails from here on must not run the change again.
+      if (write && in.snapshot) {
+        try {
+          answer = committed_snapshot(c, *in.snapshot, after);
+        } catch (const store::db_error& e) {
+          return database_failure(action, e);
+        }
+      }
       net::http_response ok;
       ok.body = std::move(answer);
       return ok;

@@ -37,6 +37,7 @@ class router : public net::http_handler {
   bool origin_allowed(const std::string& origin) const;
   std::string snapshot(domain::context& c, const domain::membership& m, const nlohmann::json& fields,
                        std::optional<std::uint64_t> version);
+  std::string committed_snapshot(domain::context& c, const domain::membership& m, const nlohmann::json& fields);
 
   const settings& cfg_;
   store::pool& pool_;
