@@ -22,6 +22,7 @@
 #include "auth/sessions.hpp"
 #include "domain/seed.hpp"
 #include "net/http.hpp"
+#include "store/sqlite.hpp"
 
 namespace {
 
@@ -51,7 +52,7 @@ struct server {
     auto path = dir / ("work-" + std::to_string(++generation) + ".db");
     fs::remove(dir / ("work-" + std::to_string(generation - 1) + ".db"));
     fs::copy_file(pristine(), path);
-    pool = std::make_unique<store::pool>(path.string());
+    pool = std::make_unique<store::pool>(store::sqlite_pool(path.string()));
     router = std::make_unique<api::router>(cfg, *pool, key);
     runs = 0;
   }
@@ -73,7 +74,7 @@ void set_up() {
   auth::crypto_init();
   for (std::size_t i = 0; i < s->key.size(); ++i) s->key[i] = static_cast<unsigned char>(i * 7 + 1);
   {
-    store::pool seeding(s->pristine().string());
+    auto seeding = store::sqlite_pool(s->pristine().string());
     auto& db = seeding.local();
     store::migrate(db);
     domain::context c{db, s->cfg, s->key, std::time(nullptr), {}};
