@@ -60,9 +60,9 @@ int start(orbilo::settings cfg) {
     worker.start();  // picks up work left over from the last run
     std::cout << "orbilo-server listening on https://" << cfg.listen << ":" << port << std::endl;
   }, cfg.live_key.empty() ? nullptr : &hub, cfg.max_connections_per_peer, [&router] {
-    auto size = router.throttle_size();
+    auto size = router.limit_size();
     std::cout << "orbilo-server: throttle tables hold " << size.sign_ins << " sign-in and " << size.registrations
-              << " registration entries" << std::endl;
+              << " registration entries, and " << size.requests << " request paces" << std::endl;
   });
 }
 

@@ -184,6 +184,22 @@ const std::vector<option>& options() {
       {"--registrations-per-hour", "ORBILO_REGISTRATIONS_PER_HOUR",
        "new accounts one address may make in any hour (default 30)",
        [](settings& s, const std::string& v) { return positive_count(s.registrations_per_hour, v); }},
+      {"--request-rate", "ORBILO_REQUEST_RATE",
+       "requests one address may make per second on average; 0 turns the limit off (default 100)",
+       [](settings& s, const std::string& v) {
+         std::uint64_t n;
+         if (!to_u64(v, n) || n > 1000000) return false;
+         s.request_rate = static_cast<std::int64_t>(n);
+         return true;
+       }},
+      {"--request-burst", "ORBILO_REQUEST_BURST",
+       "requests one address may make at once before the average applies (default 1000)",
+       [](settings& s, const std::string& v) {
+         std::uint64_t n;
+         if (!to_u64(v, n) || n < 1 || n > 1000000) return false;
+         s.request_burst = static_cast<std::int64_t>(n);
+         return true;
+       }},
       {"--max-connections-per-peer", "ORBILO_MAX_CONNECTIONS_PER_PEER",
        "HTTPS connections from one address at most (default 100)",
        [](settings& s, const std::string& v) { return positive_count(s.max_connections_per_peer, v); }},

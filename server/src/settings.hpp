@@ -49,6 +49,11 @@ struct settings {
   std::size_t max_connections_per_peer = 100;
   // New accounts one address may make in any hour.
   std::size_t registrations_per_hour = 30;
+  // Requests one address may make per second on average, and at once beyond
+  // that; 0 turns the limit off. An office of a few hundred people behind one
+  // address, each window refreshing every 12 seconds, stays well inside.
+  std::int64_t request_rate = 100;
+  std::int64_t request_burst = 1000;
   // Git providers. A provider is offered once its application credentials
   // are set; the addresses default to the public services.
   std::string github_client_id;

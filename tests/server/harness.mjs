@@ -99,10 +99,11 @@ export async function startServer({ data = freshDataDir(), args = [], keep = fal
         proc.kill('SIGUSR1');
       });
     },
-    async call(action, body = {}, token) {
+    // `from` is the loopback address the request comes from (127.0.0.1 unless set).
+    async call(action, body = {}, token, { from } = {}) {
       const headers = { 'content-type': 'application/json', accept: 'application/json' };
       if (token) headers.authorization = `Bearer ${token}`;
-      return send(port, ca, { method: 'POST', path: `/device/${action}`, headers, body: JSON.stringify(body) });
+      return send(port, ca, { method: 'POST', path: `/device/${action}`, headers, body: JSON.stringify(body), localAddress: from });
     },
     async upload(action, fields, token) {
       const boundary = `----orbilo${Math.random().toString(16).slice(2)}`;

@@ -89,7 +89,7 @@ const std::map<std::string, handler>& table() {
   static const std::map<std::string, handler> actions{
       {"login",
        [](action_input& in) {
-         auto t = domain::login(in.c, in.throttle, in.body, in.peer);
+         auto t = domain::login(in.c, in.sign_ins, in.registrations, in.body, in.peer);
          return json{{"access", t.access}, {"refresh", t.refresh}};
        }},
       {"refresh",
@@ -115,7 +115,7 @@ const std::map<std::string, handler>& table() {
          }
          return json::object();
        }},
-      {"security", [](action_input& in) { return auth::security_step(in.c, in.throttle, me(in), in.body); }},
+      {"security", [](action_input& in) { return auth::security_step(in.c, in.sign_ins, me(in), in.body, in.peer); }},
       {"devices",
        [](action_input& in) {
          if (auto device = opt_id(in.body, "id")) domain::revoke_device(in.c, me(in), *device);

@@ -7,9 +7,10 @@
 
 #include "api/multipart.hpp"
 #include "auth/sessions.hpp"
-#include "auth/throttle.hpp"
 #include "domain/access.hpp"
 #include "domain/context.hpp"
+#include "limits/registrations.hpp"
+#include "limits/sign_in_guard.hpp"
 
 namespace orbilo::api {
 
@@ -25,7 +26,8 @@ struct action_input {
   const std::vector<form_part>& files;   // a form's file fields
   std::optional<auth::principal> who;
   const std::string& peer;
-  auth::login_throttle& throttle;
+  limits::sign_in_guard& sign_ins;
+  limits::registration_limit& registrations;
   const prepared_input& ready;
   // Set by actions that answer a whole snapshot of this workspace; their
   // returned fields are added to it.

@@ -1,5 +1,6 @@
 #include "api/router.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
@@ -49,6 +50,20 @@ std::int64_t now_seconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+// Wall-clock time, which instances sharing a limit's state agree on.
+std::int64_t now_microseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+net::http_response too_many_requests(std::int64_t wait_microseconds) {
+  auto seconds = std::max<std::int64_t>(1, (wait_microseconds + 999999) / 1000000);
+  auto answer = error_answer(429, "Too many requests from this address. Wait " + limits::wait_phrase(seconds) +
+                                      " and try again.");
+  answer.headers.emplace_back("Retry-After", std::to_string(seconds));
+  return answer;
+}
+
 std::string query_value(const std::string& query, const std::string& key) {
   std::size_t pos = 0;
   while (pos <= query.size()) {
@@ -93,14 +108,23 @@ net::http_response database_failure(const std::string& what, const store::db_err
 }  // namespace
 
 router::router(const settings& cfg, store::pool& pool, const auth::key& key, domain::change_notifier notify,
-               domain::live_access* live, const git::service* git)
+               domain::live_access* live, const git::service* git, limits::stores limits)
     : cfg_(cfg),
       pool_(pool),
       key_(key),
       notify_(std::move(notify)),
       live_(live),
+      limits_(std::move(limits)),
+      sign_ins_(*limits_.sign_in_failures, *limits_.sign_in_successes),
+      registrations_(*limits_.new_accounts, cfg.registrations_per_hour),
+      requests_(*limits_.requests, limits::request_rule_for(cfg.request_rate, cfg.request_burst)),
       git_(git),
       snapshots_(static_cast<std::size_t>(cfg.snapshot_cache_bytes)) {}
+
+router::limit_sizes router::limit_size() const {
+  return {limits_.sign_in_failures->size() + limits_.sign_in_successes->size(), limits_.new_accounts->size(),
+          limits_.requests->size()};
+}
 
 // A snapshot read in a transaction that wrote nothing, with no fields of an
 // action in it, is the same text for every request at the same content version.
@@ -157,7 +181,10 @@ net::http_response router::handle(const net::http_request& request) {
   // Nothing may escape to the connection: a database that cannot even be opened (no
   // descriptor left for a thread's first connection) costs this request, not the server.
   try {
-    if (cross_origin && !allowed) {
+    // Every request counts, refused ones too: each costs the server its reading.
+    if (auto wait = requests_.take(request.peer, now_microseconds())) {
+      answer = too_many_requests(*wait);
+    } else if (cross_origin && !allowed) {
       answer = error_answer(403, "This app origin is not allowed to use the server.");
     } else if (request.websocket_upgrade) {
       answer = error_answer(404, "Live updates are not available on this server yet.");
@@ -278,7 +305,7 @@ net::http_response router::run(const std::string& action, const net::http_reques
           tx.commit();
           return again;
         }
-      action_input in{c, body, files, who, request.peer, throttle_, ready};
+      action_input in{c, body, files, who, request.peer, sign_ins_, registrations_, ready};
       std::string answer;
       json after;
       try {

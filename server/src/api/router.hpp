@@ -1,9 +1,12 @@
 #pragma once
 #include "auth/crypto.hpp"
-#include "auth/throttle.hpp"
 #include "domain/context.hpp"
 #include "domain/access.hpp"
 #include "domain/snapshot_cache.hpp"
+#include "limits/registrations.hpp"
+#include "limits/requests.hpp"
+#include "limits/sign_in_guard.hpp"
+#include "limits/stores.hpp"
 #include <nlohmann/json.hpp>
 #include <optional>
 #include "net/compressed_cache.hpp"
@@ -22,12 +25,18 @@ namespace orbilo::api {
 class router : public net::http_handler {
  public:
   router(const settings& cfg, store::pool& pool, const auth::key& key, domain::change_notifier notify = {},
-         domain::live_access* live = nullptr, const git::service* git = nullptr);
+         domain::live_access* live = nullptr, const git::service* git = nullptr,
+         limits::stores limits = limits::memory_stores());
 
   std::uint64_t body_limit(const std::string& method, const std::string& target,
                            const std::string& content_type) const override;
   net::http_response handle(const net::http_request& request) override;
-  auth::login_throttle::sizes throttle_size() const { return throttle_.size(); }
+  struct limit_sizes {
+    std::size_t sign_ins;       // accounts and addresses with failed tries or recent sign-ins
+    std::size_t registrations;  // addresses that made accounts within the hour
+    std::size_t requests;       // addresses with requests not yet paid off
+  };
+  limit_sizes limit_size() const;
 
  private:
   net::http_response run(const std::string& action, const net::http_request& request);
@@ -44,7 +53,10 @@ class router : public net::http_handler {
   const auth::key& key_;
   domain::change_notifier notify_;
   domain::live_access* live_;
-  auth::login_throttle throttle_;
+  limits::stores limits_;
+  limits::sign_in_guard sign_ins_;
+  limits::registration_limit registrations_;
+  limits::request_limit requests_;
   const git::service* git_;
   // Room for the compressed snapshots of a few dozen busy workspaces.
   net::compressed_cache packed_{32 * 1024 * 1024};

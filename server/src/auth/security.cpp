@@ -58,17 +58,18 @@ second_factor check_second_factor(domain::context& c, std::int64_t user, const s
   return second_factor::wrong;
 }
 
-json security_step(domain::context& c, login_throttle& throttle, std::int64_t user, const json& body) {
+json security_step(domain::context& c, limits::sign_in_guard& sign_ins, std::int64_t user, const json& body,
+                   const std::string& peer) {
   auto step = field(body, "step");
   auto password = field(body, "password");
   auto row = c.db.query("SELECT password_hash FROM users WHERE id = ?", user);
   if (!row.step()) fail(401, "Please sign in.");
   if (password.empty()) fail(422, "Enter your current password.");
-  auto key = "security:" + std::to_string(user);
-  if (auto wait = throttle.wait(key, c.now))
-    fail(429, "Too many wrong passwords or codes. Wait " + wait_phrase(*wait) + " and try again.");
+  auto subject = "security:" + std::to_string(user);
+  if (auto wait = sign_ins.wait(subject, peer, c.now))
+    fail(429, "Too many wrong passwords or codes. Wait " + limits::wait_phrase(*wait) + " and try again.");
   auto refuse = [&](const std::string& message) {
-    throttle.failed(key, c.now);
+    sign_ins.failed(subject, peer, c.now);
     fail(422, message);
   };
   if (!verify_password(row.text(0), password)) refuse("The current password is not correct.");
@@ -95,7 +96,7 @@ json security_step(domain::context& c, login_throttle& throttle, std::int64_t us
     auto recovery = make_recovery_code();
     c.db.run("UPDATE users SET mfa_secret = ?, mfa_recovery = ?, mfa_last_step = ? WHERE id = ?",
              seal(c.key, *secret), hash_token(domain::normalize_code(recovery)), *matched, user);
-    throttle.succeeded(key);
+    sign_ins.succeeded(subject, peer, c.now);
     return {{"backup", recovery}};
   }
   if (step == "disable") {
@@ -104,7 +105,7 @@ json security_step(domain::context& c, login_throttle& throttle, std::int64_t us
     if (!secret || !totp_match(*secret, field(body, "otp"), c.now, last_step(c, user)))
       refuse("The authenticator code is not correct. Enter a fresh code from your app.");
     c.db.run("UPDATE users SET mfa_secret = NULL, mfa_recovery = NULL, mfa_last_step = 0 WHERE id = ?", user);
-    throttle.succeeded(key);
+    sign_ins.succeeded(subject, peer, c.now);
     return {{"ok", true}};
   }
   fail(400, "Unknown security step.");

@@ -25,10 +25,7 @@ std::string device_name(const json& body) {
 }
 
 std::string wait_message(std::int64_t seconds) {
-  auto minutes = (seconds + 59) / 60;
-  return "Too many sign-in attempts. Wait " +
-         (seconds < 60 ? std::to_string(seconds) + " seconds" : std::to_string(minutes) + " minute" + (minutes > 1 ? "s" : "")) +
-         " and try again.";
+  return "Too many sign-in attempts. Wait " + limits::wait_phrase(seconds) + " and try again.";
 }
 
 auth::token_pair register_user(context& c, const json& body, const std::string& email, const std::string& password) {
@@ -55,7 +52,8 @@ std::int64_t create_user(context& c, const std::string& email, const std::string
            password_hash, iso_time(c.now));
 }
 
-auth::token_pair login(context& c, auth::login_throttle& throttle, const json& body, const std::string& peer) {
+auth::token_pair login(context& c, limits::sign_in_guard& sign_ins, limits::registration_limit& registrations,
+                       const json& body, const std::string& peer) {
   if (!body.is_object()) fail(400, "The request body must be a JSON object.");
   auto email = lower(trim(field(body, "email")));
   auto password = field(body, "password");
@@ -64,16 +62,16 @@ auth::token_pair login(context& c, auth::login_throttle& throttle, const json& b
   if (password.empty()) fail(422, "Enter your password.");
   if (password.size() > password_max) fail(422, "This password is too long.");
   if (registering) {
-    if (auto wait = throttle.registration_wait(peer, c.now, c.cfg.registrations_per_hour))
-      fail(429, "Too many new accounts from this address. Wait " + auth::wait_phrase(*wait) + " and try again.");
+    if (auto wait = registrations.wait(peer, c.now))
+      fail(429, "Too many new accounts from this address. Wait " + limits::wait_phrase(*wait) + " and try again.");
     auto tokens = register_user(c, body, email, password);
-    throttle.registered(peer, c.now);
+    registrations.registered(peer, c.now);
     return tokens;
   }
 
-  auto peer_key = "peer:" + peer;
-  for (auto& key : {email, peer_key})
-    if (auto wait = throttle.wait(key, c.now)) fail(429, wait_message(*wait));
+  // Weighed only when this address's own failures allow it: those of other
+  // addresses never refuse the right password.
+  if (auto wait = sign_ins.wait(email, peer, c.now)) fail(429, wait_message(*wait));
 
   auto row = c.db.query("SELECT id, password_hash FROM users WHERE email = ?", email);
   bool found = row.step();
@@ -82,8 +80,7 @@ auth::token_pair login(context& c, auth::login_throttle& throttle, const json& b
   static const std::string dummy = auth::hash_password("not a real password");
   bool ok = auth::verify_password(found ? row.text(1) : dummy, password) && found;
   if (!ok) {
-    throttle.failed(email, c.now);
-    throttle.failed(peer_key, c.now);
+    sign_ins.failed(email, peer, c.now);
     fail(401, "The email address or password is not correct.");
   }
   auto user = row.int64(0);
@@ -91,12 +88,11 @@ auth::token_pair login(context& c, auth::login_throttle& throttle, const json& b
     auto otp = trim(field(body, "otp"));
     if (otp.empty()) fail(422, verification_message, "verification_required");
     if (auth::check_second_factor(c, user, otp) == auth::second_factor::wrong) {
-      throttle.failed(email, c.now);
-      throttle.failed(peer_key, c.now);
+      sign_ins.failed(email, peer, c.now);
       fail(422, verification_message, "verification_required");
     }
   }
-  throttle.succeeded(email);
+  sign_ins.succeeded(email, peer, c.now);
   accept_mailed_invites(c, user);
   return auth::open_session(c.db, c.key, user, device_name(body), c.now, c.cfg.access_ttl_seconds);
 }

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "auth/sessions.hpp"
-#include "auth/throttle.hpp"
 #include "domain/context.hpp"
+#include "limits/registrations.hpp"
+#include "limits/sign_in_guard.hpp"
 
 namespace orbilo::domain {
 
@@ -14,8 +15,8 @@ constexpr std::size_t password_max = 1024;  // argon2 takes any length; this bou
 constexpr const char* verification_message = "Enter a fresh authenticator code or your recovery code.";
 
 // Sign-in or registration; answers the device session's two tokens.
-auth::token_pair login(context& c, auth::login_throttle& throttle, const nlohmann::json& body,
-                       const std::string& peer);
+auth::token_pair login(context& c, limits::sign_in_guard& sign_ins, limits::registration_limit& registrations,
+                       const nlohmann::json& body, const std::string& peer);
 
 std::int64_t create_user(context& c, const std::string& email, const std::string& name, const std::string& password_hash);
 
