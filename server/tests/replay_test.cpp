@@ -154,5 +154,74 @@ TEST_F(replay, TokenAndSecretAnswersAreNeverKept) {
   post(ann, "invite", {{"space", ann.space}}, first_id);
   EXPECT_EQ(*pool->local().scalar("SELECT count(*) FROM kept_answers"), 0);
   for (auto* action : {"login", "refresh", "security", "invite", "channel", "state"})
-    EXPECT_FALSE(api::keeps_answer(action)) << action;
+    EXPECT_EQ(api::keeps_answer(action), api::kept_form::none) << action;
+}
+
+TEST_F(replay, AUsedIdWithAnotherWorkspaceBodyOrActionIsRefusedAndChangesNothing) {
+  auto second = json::parse(post(ann, "space", {{"name", "Second"}}).body)["space"]["id"].get<std::int64_t>();
+  ASSERT_EQ(save(ann, "First", first_id).status, 200);
+  struct row {
+    const char* what;
+    std::string action;
+    json body;
+  };
+  const row rows[] = {
+      {"a task for another workspace", "task", {{"space", second}, {"title", "First"}}},
+      {"another task", "task", {{"space", ann.space}, {"title", "Other"}}},
+      {"the same task with one more field", "task", {{"space", ann.space}, {"title", "First"}, {"tag", "x"}}},
+      {"an action whose answers are never kept", "invite", {{"space", ann.space}}},
+  };
+  for (auto& r : rows) {
+    auto again = post(ann, r.action, r.body, first_id);
+    EXPECT_EQ(again.status, 409) << r.what << ": " << again.body;
+  }
+  EXPECT_EQ(tasks_titled("First"), 1);
+  EXPECT_EQ(tasks_titled("Other"), 0);
+  EXPECT_EQ(*pool->local().scalar("SELECT count(*) FROM invites"), 0);
+  // The very same change, its keys in another order, is a re-send.
+  auto resent = post(ann, "task", json::parse(R"({"title": "First", "space": )" + std::to_string(ann.space) + "}"),
+                     first_id);
+  EXPECT_EQ(resent.status, 200) << resent.body;
+  EXPECT_EQ(tasks_titled("First"), 1);
+}
+
+TEST_F(replay, AReSentUploadWithAnotherBoundaryIsTheSameChange) {
+  auto task = json::parse(save(ann, "Files", "").body)["savedTaskId"].get<std::int64_t>();
+  auto upload = [&](const std::string& boundary, const std::string& data) {
+    net::http_request r;
+    r.method = "POST";
+    r.target = "/device/upload-attachment";
+    r.content_type = "multipart/form-data; boundary=" + boundary;
+    for (auto [name, value] : {std::pair<std::string, std::string>{"space", std::to_string(ann.space)},
+                               {"task", std::to_string(task)}})
+      r.body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+    r.body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"notes.txt\"\r\n\r\n" +
+              data + "\r\n--" + boundary + "--\r\n";
+    r.request_id = first_id;
+    r.authorization = "Bearer " + ann.token;
+    r.peer = "127.0.0.1";
+    return router->handle(r);
+  };
+  ASSERT_EQ(upload("one", "hello").status, 200);
+  EXPECT_EQ(upload("two", "hello").status, 200);
+  EXPECT_EQ(*pool->local().scalar("SELECT count(*) FROM attachments"), 1);
+  EXPECT_EQ(upload("three", "other bytes").status, 409);
+  EXPECT_EQ(*pool->local().scalar("SELECT count(*) FROM attachments"), 1);
+}
+
+TEST_F(replay, AReSentDeviceRevocationAnswersTheDevicesAsTheyAreNow) {
+  auto devices = [&](const std::string& id, const json& body) { return post(ann, "devices", body, id); };
+  auto listed = json::parse(devices("", json::object()).body)["devices"];
+  ASSERT_EQ(listed.size(), 1u);
+  // A second device, revoked under an id, then a third signing in.
+  post({}, "login", {{"email", "ann@example.com"}, {"password", "secret-pass"}, {"device", "Laptop"}});
+  auto laptop = json::parse(devices("", json::object()).body)["devices"][0]["id"];
+  ASSERT_EQ(devices(first_id, {{"id", laptop}}).status, 200);
+  post({}, "login", {{"email", "ann@example.com"}, {"password", "secret-pass"}, {"device", "Phone"}});
+  auto again = devices(first_id, {{"id", laptop}});
+  ASSERT_EQ(again.status, 200) << again.body;
+  auto answer = json::parse(again.body);
+  std::vector<std::string> names;
+  for (auto& d : answer["devices"]) names.push_back(d["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Phone", "Unnamed device"}));
 }

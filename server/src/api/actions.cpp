@@ -119,7 +119,7 @@ const std::map<std::string, handler>& table() {
       {"devices",
        [](action_input& in) {
          if (auto device = opt_id(in.body, "id")) domain::revoke_device(in.c, me(in), *device);
-         return json{{"devices", domain::list_devices(in.c, me(in))}};
+         return answer_afresh("devices", in.c, me(in));
        }},
       {"state",
        [](action_input& in) {
@@ -297,6 +297,11 @@ const std::map<std::string, handler>& table() {
 }
 
 }  // namespace
+
+json answer_afresh(const std::string& name, domain::context& c, std::int64_t user) {
+  if (name == "devices") return json{{"devices", domain::list_devices(c, user)}};
+  return json::object();
+}
 
 bool is_known_action(const std::string& name) { return table().count(name) > 0; }
 bool is_upload_action(const std::string& name) { return name == "upload-attachment" || name == "upload-avatar"; }

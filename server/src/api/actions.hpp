@@ -49,4 +49,8 @@ prepared_input prepare_action(const std::string& name, const settings& cfg, cons
 // Runs one action inside the caller's transaction; refusals raise api_error.
 nlohmann::json run_action(const std::string& name, action_input& in);
 
+// The answer of a change made before, read from what is stored now, for
+// actions whose answer is a list that goes stale (see keeps_answer).
+nlohmann::json answer_afresh(const std::string& name, domain::context& c, std::int64_t user);
+
 }  // namespace orbilo::api

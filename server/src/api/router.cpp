@@ -284,6 +284,10 @@ net::http_response router::run(const std::string& action, const net::http_reques
   }
 
   bool write = !is_read_only_action(action);
+  auto form = keeps_answer(action);
+  // Worked out before the write lock is taken: a form's file is hashed whole.
+  std::string digest;
+  if (write && request_id == request_id_check::valid) digest = request_digest(body, files);
   for (int attempt = 0;; ++attempt) {
     auto& db = pool_.local();
     domain::context c{db, cfg_, key_, now_seconds(), notify_, live_};
@@ -294,14 +298,20 @@ net::http_response router::run(const std::string& action, const net::http_reques
       store::transaction tx(db, write);
       std::optional<auth::principal> who;
       if (!bearer.empty()) who = auth::check_access(db, key_, bearer, c.now);
-      bool replayable = write && who && request_id == request_id_check::valid && keeps_answer(action);
-      if (replayable)
+      bool named = write && who && request_id == request_id_check::valid;
+      if (named)
         if (auto kept = find_answer(db, who->user, request.request_id, c.now)) {
-          if (kept->action != action) return error_answer(409, "This request id was already used for another change.");
+          // The same id with another action, workspace or body is not a re-send.
+          if (kept->action != action || kept->digest != digest)
+            return error_answer(409, "This request id was already used for another change.");
           net::http_response again;
-          again.body = kept->space ? domain::write_snapshot(c, domain::require_member(db, *kept->space, who->user),
-                                                            json::parse(kept->fields))
-                                   : kept->fields;
+          if (form == kept_form::afresh)
+            again.body = answer_afresh(action, c, who->user).dump(-1, ' ', false, json::error_handler_t::replace);
+          else if (kept->space)
+            again.body = domain::write_snapshot(c, domain::require_member(db, *kept->space, who->user),
+                                                json::parse(kept->fields));
+          else
+            again.body = kept->fields;
           tx.commit();
           return again;
         }
@@ -319,9 +329,11 @@ net::http_response router::run(const std::string& action, const net::http_reques
         if (!write) answer = in.snapshot ? snapshot(c, *in.snapshot, fields, version) : own;
         else if (!in.snapshot) answer = own;
         // Kept with the change itself: a re-send either finds both or neither.
-        if (replayable && !in.after_commit)
+        if (named && form != kept_form::none && !in.after_commit)
           keep_answer(db, who->user, request.request_id,
-                      {action, in.snapshot ? std::optional(in.snapshot->space) : std::nullopt, std::move(own)}, c.now);
+                      {action, in.snapshot ? std::optional(in.snapshot->space) : std::nullopt,
+                       form == kept_form::whole ? std::move(own) : std::string("{}"), digest},
+                      c.now);
       } catch (const domain::api_error& e) {
         if (e.keep_changes) {
           tx.commit();

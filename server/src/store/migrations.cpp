@@ -14,7 +14,7 @@ struct step {
   const char* postgres;  // null: the SQLite text serves both
 };
 
-const std::array<step, 4> steps{{
+const std::array<step, 5> steps{{
     {R"sql(
 CREATE TABLE users (
   id INTEGER PRIMARY KEY,
@@ -345,6 +345,11 @@ CREATE TABLE kept_answers (
 );
 CREATE INDEX kept_answers_age ON kept_answers(created_at);
 )sql"},
+    // A kept answer names the request it answered, so a used id with another body is refused.
+    {R"sql(
+ALTER TABLE kept_answers ADD COLUMN digest TEXT NOT NULL DEFAULT '';
+)sql",
+     nullptr},
 }};
 
 // Servers that start at once on one PostgreSQL database take turns: the
