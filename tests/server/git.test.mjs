@@ -282,3 +282,17 @@ test('after a disconnect the choices are refused, and the snapshot says so', asy
   const plainSave = await server.call('task', { space: who.space, ...newTask(p.id, 'Later'), createIssue: false, updateIssue: false }, who.access);
   assert.equal(plainSave.status, 200);
 });
+
+test('an authorization connects once: its state with another code is refused', async () => {
+  const other = await register(server);
+  const url = new URL((await server.call('connect', { space: other.space, provider: 'gitlab' }, other.access)).body.url);
+  const callback = (code) =>
+    server.raw({ path: `/api/oauth/gitlab/callback?code=${code}&state=${encodeURIComponent(url.searchParams.get('state'))}`, parse: false });
+  assert.equal((await callback('first-code')).status, 200);
+  const exchanges = provider.state.calls.filter((c) => c.path === '/oauth/token').length;
+  const again = await callback('someone-elses-code');
+  assert.equal(again.status, 400);
+  assert.match(again.buffer.toString(), /not valid or has expired/);
+  assert.equal(provider.state.calls.filter((c) => c.path === '/oauth/token').length, exchanges, 'the second code was never exchanged');
+  assert.deepEqual((await state(other)).connected, ['gitlab']);
+});

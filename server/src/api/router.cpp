@@ -404,12 +404,15 @@ net::http_response router::oauth_callback(const std::string& provider, const net
   auto* p = git_ ? git_->find(provider) : nullptr;
   if (!p) return page(404, name + " is not set up on this server.");
   auto now = now_seconds();
-  auto state = git_->read_state(git::percent_decode(query_value(query, "state")), provider, now);
-  if (!state) return page(400, "This authorization is not valid or has expired. Start again from Integrations.");
   auto code = git::percent_decode(query_value(query, "code"));
-  if (code.empty()) return page(400, name + " access was not granted.");
+  auto& db = pool_.local();
   try {
-    auto& db = pool_.local();
+    // Used up before the code is exchanged: a second callback with the same
+    // state connects nothing, whatever became of the first.
+    auto state = store::retry_conflicts(
+        [&] { return git_->take_state(db, git::percent_decode(query_value(query, "state")), provider, now); });
+    if (!state) return page(400, "This authorization is not valid or has expired. Start again from Integrations.");
+    if (code.empty()) return page(400, name + " access was not granted.");
     auto tokens = p->exchange_code(code, git_->callback_address(provider));
     auto account = p->account_name(tokens);
     bool owner = store::retry_conflicts([&] {
@@ -421,6 +424,7 @@ net::http_response router::oauth_callback(const std::string& provider, const net
       return true;
     });
     if (!owner) return page(403, "Only workspace owners can connect providers.");
+    if (notify_) notify_(state->space);
   } catch (const git::provider_error& e) {
     return page(502, e.what());
   } catch (const net::transport_error&) {
@@ -429,7 +433,6 @@ net::http_response router::oauth_callback(const std::string& provider, const net
     std::cerr << "orbilo-server: " << provider << " callback: " << e.what() << "\n";
     return page(500, "Something went wrong on the server. Try again from Integrations.");
   }
-  if (notify_) notify_(state->space);
   return page(200, name + " is connected. You can close this window and return to Orbilo.");
 }
 

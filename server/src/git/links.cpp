@@ -81,7 +81,7 @@ json connect(domain::context& c, const domain::membership& m, const json& body) 
   }
   auto* p = c.git ? c.git->find(provider) : nullptr;
   if (!p) fail(422, display_name(provider) + " is not set up on this server.");
-  auto state = c.git->make_state(m.space, m.user, provider, c.now);
+  auto state = c.git->make_state(c.db, m.space, m.user, provider, c.now);
   return {{"url", p->authorize_url(c.git->callback_address(provider), state)}};
 }
 

@@ -72,19 +72,29 @@ void service::store_tokens(store::database& db, std::int64_t space, const std::s
          space, provider, auth::seal(key_, plain.dump()), account, domain::iso_time(now));
 }
 
-std::string service::make_state(std::int64_t space, std::int64_t user, const std::string& provider,
-                                std::int64_t now) const {
-  json value{{"space", space}, {"user", user}, {"provider", provider}, {"expires", now + state_lifetime}};
+std::string service::make_state(store::database& db, std::int64_t space, std::int64_t user,
+                                const std::string& provider, std::int64_t now) const {
+  auto nonce = auth::random_token(16);
+  auto expires = now + state_lifetime;
+  db.run("DELETE FROM oauth_states WHERE expires_at <= ?", now);
+  db.run("INSERT INTO oauth_states(nonce, expires_at) VALUES (?, ?)", nonce, expires);
+  json value{{"space", space}, {"user", user}, {"provider", provider}, {"expires", expires}, {"nonce", nonce}};
   return auth::seal(key_, value.dump());
 }
 
-std::optional<service::state_value> service::read_state(const std::string& state, const std::string& provider,
-                                                         std::int64_t now) const {
+std::optional<service::state_value> service::take_state(store::database& db, const std::string& state,
+                                                         const std::string& provider, std::int64_t now) const {
   auto opened = auth::open_sealed(key_, state);
   if (!opened) return std::nullopt;
   auto j = json::parse(*opened, nullptr, false);
   if (!j.is_object() || j.value("provider", "") != provider || j.value("expires", std::int64_t{0}) <= now)
     return std::nullopt;
+  auto nonce = j.value("nonce", "");
+  if (nonce.empty()) return std::nullopt;
+  store::transaction tx(db, true);
+  db.run("DELETE FROM oauth_states WHERE nonce = ? AND expires_at > ?", nonce, now);
+  if (db.changes() == 0) return std::nullopt;
+  tx.commit();
   return state_value{j.value("space", std::int64_t{0}), j.value("user", std::int64_t{0})};
 }
 

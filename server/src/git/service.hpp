@@ -32,13 +32,19 @@ class service {
   void store_tokens(store::database& db, std::int64_t space, const std::string& provider, const tokens& t,
                     const std::string& account, std::int64_t now) const;
 
-  // The signed, expiring value that names the workspace an authorization is for.
-  std::string make_state(std::int64_t space, std::int64_t user, const std::string& provider, std::int64_t now) const;
+  // The signed, expiring value that names the workspace an authorization is
+  // for. Its nonce is recorded, so that it connects at most once: whoever
+  // sees a used callback address cannot bind the workspace again.
+  std::string make_state(store::database& db, std::int64_t space, std::int64_t user, const std::string& provider,
+                         std::int64_t now) const;
   struct state_value {
     std::int64_t space = 0;
     std::int64_t user = 0;
   };
-  std::optional<state_value> read_state(const std::string& state, const std::string& provider, std::int64_t now) const;
+  // Opens the state and uses up its nonce (in its own write transaction);
+  // nothing when it is forged, expired, for another provider or used.
+  std::optional<state_value> take_state(store::database& db, const std::string& state, const std::string& provider,
+                                        std::int64_t now) const;
 
   // A marker unique to this server and change, put into posted issues so
   // that a post whose answer was lost can be found again.

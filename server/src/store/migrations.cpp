@@ -14,7 +14,7 @@ struct step {
   const char* postgres;  // null: the SQLite text serves both
 };
 
-const std::array<step, 5> steps{{
+const std::array<step, 6> steps{{
     {R"sql(
 CREATE TABLE users (
   id INTEGER PRIMARY KEY,
@@ -350,6 +350,19 @@ CREATE INDEX kept_answers_age ON kept_answers(created_at);
 ALTER TABLE kept_answers ADD COLUMN digest TEXT NOT NULL DEFAULT '';
 )sql",
      nullptr},
+    // Provider authorizations handed out and not yet used: each is good once.
+    {R"sql(
+CREATE TABLE oauth_states (
+  nonce TEXT PRIMARY KEY,
+  expires_at INTEGER NOT NULL
+);
+)sql",
+     R"sql(
+CREATE TABLE oauth_states (
+  nonce TEXT PRIMARY KEY,
+  expires_at BIGINT NOT NULL
+);
+)sql"},
 }};
 
 // Servers that start at once on one PostgreSQL database take turns: the
