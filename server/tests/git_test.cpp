@@ -3,6 +3,7 @@
 #include "git/links.hpp"
 #include "git/oauth_page.hpp"
 #include "git/provider.hpp"
+#include "git/web_address.hpp"
 
 namespace orbilo::git {
 
@@ -25,6 +26,28 @@ TEST(Git, RepositoryNamesAreOneOwnerAndOneName) {
   for (auto* good : {"corvane/booking-api", "a/b", "Org.Name/repo_1", "octo/.github"}) EXPECT_TRUE(valid_repo_name(good)) << good;
   for (auto* bad : {"", "no-slash", "/x", "x/", "a/b/c", "../x", "a/..", "a/b?c", "a b/c", "a/%2e%2e", "a/b#"})
     EXPECT_FALSE(valid_repo_name(bad)) << bad;
+}
+
+TEST(Git, OnlyWebAddressesOfAProviderAreKept) {
+  const std::pair<const char*, bool> rows[] = {
+      {"https://github.com/acme/app", true},
+      {"HTTPS://gitlab.example/a/b/-/issues/1", true},
+      {"http://gitlab.local/a/b", true},
+      {"javascript:alert(1)", false},
+      {"data:text/html,hi", false},
+      {"https://", false},
+      {"https:///path", false},
+      {"https://exa mple.com/", false},
+      {"https://example.com/\n", false},
+      {"//example.com/a", false},
+      {"", false},
+  };
+  for (auto [text, kept] : rows) EXPECT_EQ(is_web_address(text), kept) << text;
+  nlohmann::json answer{{"html_url", "javascript:alert(1)"}, {"web_url", "https://gitlab.example/a"}, {"number", 5}};
+  EXPECT_EQ(web_address_field(answer, "html_url"), "");
+  EXPECT_EQ(web_address_field(answer, "web_url"), "https://gitlab.example/a");
+  EXPECT_EQ(web_address_field(answer, "number"), "");
+  EXPECT_EQ(web_address_field(answer, "missing"), "");
 }
 
 TEST(Git, TheCallbackPageEscapesItsText) {

@@ -296,3 +296,18 @@ test('an authorization connects once: its state with another code is refused', a
   assert.equal(provider.state.calls.filter((c) => c.path === '/oauth/token').length, exchanges, 'the second code was never exchanged');
   assert.deepEqual((await state(other)).connected, ['gitlab']);
 });
+
+test('a repository address that is not a web address is not kept', async () => {
+  const repos = provider.state.repos.get(11);
+  repos.push({ ...repos[0], id: 9901, full_name: `${GITHUB_USER}/scripted`, html_url: 'javascript:alert(1)' });
+  try {
+    const p = await project(owner);
+    const linked = await server.call('link-github', { space: owner.space, project: p.id, installation: 11, githubId: 9901, page: 1 }, owner.access);
+    assert.equal(linked.status, 200, JSON.stringify(linked.body));
+    const synced = await until(owner, (s) => s.projects.find((x) => x.id === p.id && x.sync === 'synced'), 'the link');
+    assert.equal(synced.repo, `${GITHUB_USER}/scripted`);
+    assert.ok(!synced.url, `no address kept: ${synced.url}`);
+  } finally {
+    repos.pop();
+  }
+});

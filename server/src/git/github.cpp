@@ -5,6 +5,7 @@
 #include "git/jwt.hpp"
 #include "git/provider.hpp"
 #include "git/rest.hpp"
+#include "git/web_address.hpp"
 
 namespace orbilo::git {
 namespace {
@@ -34,7 +35,7 @@ repository read_repository(const json& r) {
   out.name = r.at("full_name").get<std::string>();
   out.visibility = r.value("visibility", r.value("private", false) ? "private" : "public");
   out.unavailable = r.value("archived", false) || r.value("disabled", false) || !r.value("has_issues", true);
-  out.url = r.value("html_url", "");
+  out.url = web_address_field(r, "html_url");
   return out;
 }
 
@@ -118,7 +119,7 @@ class github : public provider {
     json request{{"title", title}, {"body", body}, {"labels", json::array({label})}};
     auto answer = api("POST", "/repos/" + repo_path(link.repo) + "/issues", installation_auth(link.installation),
                       request.dump());
-    return {answer.body.at("number").get<std::int64_t>(), answer.body.value("html_url", "")};
+    return {answer.body.at("number").get<std::int64_t>(), web_address_field(answer.body, "html_url")};
   }
 
   std::optional<issue> find_issue(const tokens&, const repo_link& link, const std::string& marker) const override {
@@ -126,7 +127,7 @@ class github : public provider {
                       installation_auth(link.installation));
     for (auto& i : answer.body)
       if (i.contains("body") && i["body"].is_string() && i["body"].get<std::string>().find(marker) != std::string::npos)
-        return issue{i.at("number").get<std::int64_t>(), i.value("html_url", "")};
+        return issue{i.at("number").get<std::int64_t>(), web_address_field(i, "html_url")};
     return std::nullopt;
   }
 

@@ -2,6 +2,7 @@
 
 #include "git/provider.hpp"
 #include "git/rest.hpp"
+#include "git/web_address.hpp"
 
 namespace orbilo::git {
 namespace {
@@ -14,7 +15,7 @@ repository read_project(const json& p) {
   out.name = p.at("path_with_namespace").get<std::string>();
   out.visibility = p.value("visibility", "private");
   out.unavailable = p.value("archived", false) || !p.value("issues_enabled", true);
-  out.url = p.value("web_url", "");
+  out.url = web_address_field(p, "web_url");
   return out;
 }
 
@@ -78,7 +79,7 @@ class gitlab : public provider {
                      const std::string& label) const override {
     json request{{"title", title}, {"description", body}, {"labels", label}};
     auto answer = api(t, "POST", issues_path(link), request.dump());
-    return {answer.body.at("iid").get<std::int64_t>(), answer.body.value("web_url", "")};
+    return {answer.body.at("iid").get<std::int64_t>(), web_address_field(answer.body, "web_url")};
   }
 
   std::optional<issue> find_issue(const tokens& t, const repo_link& link, const std::string& marker) const override {
@@ -86,7 +87,7 @@ class gitlab : public provider {
     for (auto& i : answer.body)
       if (i.contains("description") && i["description"].is_string() &&
           i["description"].get<std::string>().find(marker) != std::string::npos)
-        return issue{i.at("iid").get<std::int64_t>(), i.value("web_url", "")};
+        return issue{i.at("iid").get<std::int64_t>(), web_address_field(i, "web_url")};
     return std::nullopt;
   }
 
