@@ -22,10 +22,12 @@ nlohmann::json authorize_channel(domain::context& c, const auth::principal& who,
   if (!valid_socket_id(socket_id)) domain::fail(400, "The field socket_id is not a socket id.");
   auto space = space_of_channel(channel);
   if (!space) domain::fail(403, "There is no such channel.");
-  // Claimed before membership is checked as committed now, so a removal
-  // committed after the check finds the socket and closes it.
-  if (c.live) c.live->claim(socket_id, who.user, who.session, *space);
+  // Claimed only once membership is checked, so a refused request leaves
+  // nothing on someone else's socket. The check holds the membership as
+  // committed now until this request ends (a share lock, or SQLite's write
+  // lock), so a removal commits only after the claim and still finds it.
   domain::require_member_now(c.db, *space, who.user);
+  if (c.live) c.live->claim(socket_id, who.user, who.session, *space);
   return {{"auth", sign_channel(c.cfg.live_key, c.cfg.live_secret, socket_id, channel)}};
 }
 

@@ -267,6 +267,26 @@ describe("access that ends closes the connection at once", () => {
     }
   });
 
+  it("keeps a connection whose socket id a stranger was refused a channel for", async () => {
+    const owner = (await register(server)) as { access: string; space: number };
+    const member = (await register(server)) as Member & { id: number };
+    const stranger = (await register(server)) as { access: string };
+    const invite = await server.call("invite", { space: owner.space, role: "member" }, owner.access);
+    await server.call("join", { code: invite.body.code }, member.access);
+    const socket = await subscribed(owner.space, member.access);
+    const socketId = dataOf(await socket.next("pusher:connection_established")).socket_id as string;
+
+    // More refusals than a socket may collect claims, then the stranger signs out.
+    for (let i = 0; i < 300; i++) {
+      const refused = await server.call("channel", { channel_name: `private-quil.${owner.space}`, socket_id: socketId }, stranger.access);
+      expect(refused.status).toBe(403);
+    }
+    expect((await server.call("logout", {}, stranger.access)).status).toBe(200);
+    await server.call("project", { space: owner.space, name: "Still here", code: "KEEP" }, owner.access);
+    await socket.next("changed");
+    socket.close();
+  });
+
   it("keeps the connection of a member whose removal was refused", async () => {
     const owner = (await register(server)) as { access: string; space: number; id: number };
     const member = (await register(server)) as Member & { id: number };
