@@ -42,3 +42,36 @@ test('failed TLS handshakes end only their own connection', async () => {
   assert.deepEqual(health.body, { ok: true });
   assert.doesNotMatch(server.stderr(), /orbilo-server: (handshake|read)/);
 });
+
+// Resolves with the suite the handshake agreed on, or null when the server refused it.
+function agreed(options) {
+  return new Promise((resolve) => {
+    const socket = tlsConnect({ host: '127.0.0.1', port: server.port, servername: 'localhost', rejectUnauthorized: false, ...options });
+    socket.once('secureConnect', () => {
+      resolve(socket.getCipher().standardName);
+      socket.end();
+    });
+    socket.once('error', () => resolve(null));
+  });
+}
+
+test('TLS 1.2 offers only forward-secret AEAD suites, never CBC', async () => {
+  const tls12 = { minVersion: 'TLSv1.2', maxVersion: 'TLSv1.2' };
+  const rows = [
+    ['ECDHE-ECDSA-AES128-SHA', null],
+    ['ECDHE-ECDSA-AES256-SHA384', null],
+    ['ECDHE-ECDSA-AES128-SHA256', null],
+    ['AES128-GCM-SHA256', null],
+    ['ECDHE-ECDSA-AES128-GCM-SHA256', 'TLS_ECDHE_ECDSA_WITH_AES_128_GCM_SHA256'],
+    ['ECDHE-ECDSA-CHACHA20-POLY1305', 'TLS_ECDHE_ECDSA_WITH_CHACHA20_POLY1305_SHA256'],
+  ];
+  for (const [ciphers, suite] of rows) assert.equal(await agreed({ ...tls12, ciphers }), suite, ciphers);
+  assert.equal(await agreed({ minVersion: 'TLSv1.3' }), 'TLS_AES_256_GCM_SHA384');
+});
+
+test('every answer tells browsers to keep to HTTPS', async () => {
+  for (const path of ['/health', '/no-such-page']) {
+    const r = await server.raw({ method: 'GET', path });
+    assert.equal(r.headers['strict-transport-security'], 'max-age=31536000', path);
+  }
+});

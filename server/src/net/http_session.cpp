@@ -22,6 +22,10 @@ constexpr auto request_timeout = 60s;
 // A body over the limit is read and thrown away up to this size, so that the
 // client, still sending, gets to read the 413 instead of a reset connection.
 constexpr std::uint64_t drain_limit = 64 * 1024 * 1024;
+// Browsers that reached the server over HTTPS once keep to it for a year.
+// Without includeSubDomains: the host "localhost" must not take the Windows
+// app origin http://orbilo.localhost with it.
+constexpr const char* strict_transport = "max-age=31536000";
 
 void fail(beast::error_code ec, const char* what) {
   // Peers that drop the connection or never finish TLS are routine.
@@ -167,6 +171,7 @@ class http_session : public std::enable_shared_from_this<http_session> {
   template <class Response>
   void fill(Response& res, const http_response& out, bool keep_alive) {
     res.set(http::field::server, "orbilo-server");
+    res.set(http::field::strict_transport_security, strict_transport);
     if (!out.content_type.empty()) res.set(http::field::content_type, out.content_type);
     for (auto& [name, value] : out.headers) res.set(name, value);
     res.keep_alive(keep_alive);

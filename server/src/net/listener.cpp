@@ -17,6 +17,13 @@ using namespace std::chrono_literals;
 constexpr auto first_backoff = 50ms;
 constexpr auto longest_backoff = 1s;
 
+// TLS 1.2 suites: ephemeral key exchange only (forward secrecy) and AEAD
+// ciphers only, so no CBC suite with its padding-oracle history is offered.
+// TLS 1.3 suites are all of this kind and are left at OpenSSL's choice.
+constexpr const char* tls12_ciphers =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
+    "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
+
 bool out_of_resources(beast::error_code ec) {
   return ec == asio::error::no_descriptors || ec == boost::system::errc::too_many_files_open_in_system ||
          ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
@@ -108,6 +115,10 @@ int serve(const std::string& address, std::uint16_t port, int threads, const tls
   ctx.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                   asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1 |
                   asio::ssl::context::single_dh_use);
+  if (SSL_CTX_set_cipher_list(ctx.native_handle(), tls12_ciphers) != 1) {
+    std::cerr << "orbilo-server: OpenSSL offers none of the TLS 1.2 ciphers this server uses\n";
+    return 1;
+  }
   beast::error_code ec;
   ctx.use_certificate_chain(asio::buffer(tls.cert_pem), ec);
   if (!ec) ctx.use_private_key(asio::buffer(tls.key_pem), asio::ssl::context::pem, ec);
