@@ -16,7 +16,7 @@ execFileSync('convert', ['-seed', '1', '-size', '1400x1400', 'plasma:fractal', '
 const photo = readFileSync(join(dir, 'p.jpg'));
 rmSync(dir, { recursive: true, force: true });
 
-const server = await startServer({ args: ['--threads', String(uploaders + 2)] });
+const server = await startServer({ args: ['--threads', String(uploaders + 2), '--request-rate', '0'] });
 try {
   const alice = await register(server);
   const bob = await register(server);

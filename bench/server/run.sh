@@ -8,3 +8,4 @@ ORBILO_SERVER_BIN="$PWD/build-bench/server/orbilo-server" BENCH_SNAPSHOT_BIN="$P
   node bench/server/state.bench.mjs
 ORBILO_SERVER_BIN="$PWD/build-bench/server/orbilo-server" node bench/server/photos.bench.mjs
 ORBILO_SERVER_BIN="$PWD/build-bench/server/orbilo-server" node bench/server/databases.bench.mjs
+ORBILO_SERVER_BIN="$PWD/build-bench/server/orbilo-server" node bench/server/flood.bench.mjs

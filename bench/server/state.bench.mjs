@@ -24,10 +24,11 @@ const cpuSeconds = (pid) => {
 };
 
 const data = freshDataDir();
-const server = await startServer({ data, keep: true, args: ['--threads', String(clients)] });
+// Without the request limit: the clients share one address, and the figures are the server's own work.
+const server = await startServer({ data, keep: true, args: ['--threads', String(clients), '--request-rate', '0'] });
 // The same database served with nothing kept between refreshes: every answer is
 // read and written afresh, as after a change to the workspace.
-const unkept = await startServer({ data, keep: true, args: ['--threads', String(clients), '--snapshot-cache-mib', '0'] });
+const unkept = await startServer({ data, keep: true, args: ['--threads', String(clients), '--snapshot-cache-mib', '0', '--request-rate', '0'] });
 try {
   const owner = await register(server, { workspace: 'Benchmark' });
   growWorkspace(join(data, 'orbilo.db'), { space: owner.space, owner: owner.id, tasks, members });

@@ -7,7 +7,7 @@ import { performance } from 'node:perf_hooks';
 import { parentPort, workerData } from 'node:worker_threads';
 import { send } from '../../tests/server/harness.mjs';
 
-const { port, ca, access, space, headers, requests, next } = workerData;
+const { port, ca, access, space, headers, requests, next, localAddress } = workerData;
 const taken = new Int32Array(next);
 const agent = new Agent({ keepAlive: true, maxSockets: 1 });
 const body = JSON.stringify({ space });
@@ -22,6 +22,7 @@ while (Atomics.add(taken, 0, 1) < requests) {
     body,
     agent,
     parse: false,
+    localAddress,
   });
   if (r.status !== 200) throw new Error(`state answered ${r.status}`);
   latencies.push(performance.now() - started);

@@ -19,9 +19,9 @@ const data = freshDataDir();
 const server = await startServer({
   data,
   keep: true,
-  // Every socket comes from this one address: without room for them all the server
-  // would close all but its usual share at once.
-  args: ['--access-ttl', '5', '--live-max-per-peer', String(socketCount * 2), '--max-connections-per-peer', String(socketCount * 2 + 50), '--live-secret', 'soak-secret-0123456789'],
+  // Every socket and request comes from this one address: without room for them all
+  // the server would close all but its usual share at once, and answer 429 past it.
+  args: ['--access-ttl', '5', '--request-rate', '0', '--live-max-per-peer', String(socketCount * 2), '--max-connections-per-peer', String(socketCount * 2 + 50), '--live-secret', 'soak-secret-0123456789'],
 });
 const ca = readFileSync(join(data, 'tls', 'cert.pem'));
 const pid = server.proc.pid;

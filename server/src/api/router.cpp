@@ -61,6 +61,9 @@ net::http_response too_many_requests(std::int64_t wait_microseconds) {
   auto answer = error_answer(429, "Too many requests from this address. Wait " + limits::wait_phrase(seconds) +
                                       " and try again.");
   answer.headers.emplace_back("Retry-After", std::to_string(seconds));
+  // Nothing more is read from the connection before the time the answer names:
+  // a sender that does not wait gets no further with the server sooner.
+  answer.hold = std::chrono::seconds(seconds);
   return answer;
 }
 

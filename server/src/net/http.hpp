@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,9 @@ struct http_response {
   std::string body;
   std::string file_path;  // when set, the file's bytes are the body
   std::vector<std::pair<std::string, std::string>> headers;
+  // The connection reads its next request only this much later: a sender
+  // over its share waits on its own connection instead of costing the server.
+  std::chrono::milliseconds hold{0};
 };
 
 // The largest request head a peer may send; bodies are bounded by the handler.

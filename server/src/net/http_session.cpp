@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <boost/beast/websocket/rfc6455.hpp>
 
@@ -26,6 +28,8 @@ constexpr std::uint64_t drain_limit = 64 * 1024 * 1024;
 // Without includeSubDomains: the host "localhost" must not take the Windows
 // app origin http://orbilo.localhost with it.
 constexpr const char* strict_transport = "max-age=31536000";
+// A held connection reads again after this at the latest, whatever the answer asked.
+constexpr auto longest_hold = 1s;
 
 void fail(beast::error_code ec, const char* what) {
   // Peers that drop the connection or never finish TLS are routine.
@@ -45,7 +49,11 @@ class http_session : public std::enable_shared_from_this<http_session> {
  public:
   http_session(tcp::socket socket, asio::ssl::context& tls, http_handler& handler, live::hub* live,
                peer_slots::slot slot)
-      : stream_(std::move(socket), tls), handler_(handler), live_(live), slot_(std::move(slot)) {
+      : stream_(std::move(socket), tls),
+        hold_timer_(stream_.get_executor()),
+        handler_(handler),
+        live_(live),
+        slot_(std::move(slot)) {
     beast::error_code ec;
     auto remote = beast::get_lowest_layer(stream_).socket().remote_endpoint(ec);
     if (!ec) peer_ = remote.address().to_string();
@@ -137,6 +145,7 @@ class http_session : public std::enable_shared_from_this<http_session> {
     // turned off) reach the handler, which refuses them readably.
     in.websocket_upgrade = beast::iequals(req[http::field::upgrade], "websocket");
     auto out = handler_.handle(in);
+    hold_ = std::min<std::chrono::milliseconds>(out.hold, longest_hold);
     bool keep_alive = req.keep_alive() && !too_large;
     send(std::move(out), req.version(), keep_alive);
   }
@@ -187,7 +196,11 @@ class http_session : public std::enable_shared_from_this<http_session> {
   void on_write(beast::error_code ec, bool keep_alive) {
     if (ec) return fail(ec, "write");
     if (!keep_alive) return do_close();
-    do_read();
+    if (hold_.count() <= 0) return do_read();
+    hold_timer_.expires_after(std::exchange(hold_, {}));
+    hold_timer_.async_wait([self = shared_from_this()](beast::error_code wait) {
+      if (!wait) self->do_read();
+    });
   }
 
   void do_close() {
@@ -196,6 +209,8 @@ class http_session : public std::enable_shared_from_this<http_session> {
   }
 
   beast::ssl_stream<beast::tcp_stream> stream_;
+  asio::steady_timer hold_timer_;
+  std::chrono::milliseconds hold_{0};
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::array<char, 64 * 1024> scratch_{};
