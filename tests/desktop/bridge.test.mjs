@@ -6,6 +6,14 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { installFakeBrowser, invokeFromPage, startHost, startHttpsServer, waitForFile } from "./harness.mjs";
 
+// Asks until `check` holds: a state, not a time, decides; the deadline only ends a hang.
+async function waitFor(check, what, timeoutMs = 10000) {
+  for (const deadline = Date.now() + timeoutMs; !(await check()); ) {
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
 const keyring = process.env.ORBILO_TEST_KEYRING === "unlocked" ? false : "needs an unlocked private keyring";
 const appPage = "orbilo://orbilo.localhost/index.html";
 
@@ -176,6 +184,21 @@ describe("host bridge", () => {
     );
     assert.equal(answer, "connect-src");
     assert.deepEqual(seenOrigins, []);
+  });
+
+  it("keeps the window on the app origin when it is sent to a blob:, data: or about: page", async () => {
+    const blob = await session.execute(
+      `return URL.createObjectURL(new Blob(["<title>Blob</title><p>no bridge</p>"], {type: "text/html"}))`,
+    );
+    for (const url of [blob, "data:text/html,<title>Data</title>"]) {
+      await session.command("POST", "/url", { url }).catch(() => undefined);
+      assert.equal(await session.command("GET", "/url"), appPage, url);
+      assert.equal((await session.execute(probe)).bridge, "object", url);
+    }
+    // WebKit shows an about: page at once; the window goes back to where it was.
+    await session.command("POST", "/url", { url: "about:blank" }).catch(() => undefined);
+    await waitFor(async () => (await session.command("GET", "/url")) === appPage, "the app page again");
+    assert.equal((await session.execute(probe)).bridge, "object");
   });
 
   it("lets the window go to an https page, which gets no bridge", async () => {

@@ -23,8 +23,9 @@ bool plain_https_origin(std::string_view origin) {
 
 }  // namespace
 
-std::string content_policy_for(std::string_view device_api_origin) {
-  std::string connect = "connect-src 'self' ipc: http://ipc.localhost";
+std::string content_policy_for(std::string_view device_api_origin, std::string_view bridge) {
+  std::string connect = "connect-src 'self'";
+  if (!bridge.empty()) connect += " " + std::string(bridge);
   if (plain_https_origin(device_api_origin)) {
     auto host = device_api_origin.substr(std::string_view("https://").size());
     connect += " " + std::string(device_api_origin) + " wss://" + std::string(host);

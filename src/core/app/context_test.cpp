@@ -37,7 +37,7 @@ TEST(Context, HoldsTheFixedIdentityAndWindow) {
   EXPECT_EQ(ctx.id.identifier, "com.corvane.quil");
   EXPECT_EQ(ctx.id.package_name, "orbilo");
   EXPECT_EQ(ctx.assets, &table);
-  EXPECT_EQ(ctx.content_policy, content_policy_for(built_device_api_origin()));
+  EXPECT_EQ(ctx.content_policy, content_policy_for(built_device_api_origin(), bridge_sources));
 
   ASSERT_EQ(ctx.windows.size(), 1u);
   const window_config& main = ctx.windows.front();
@@ -53,7 +53,7 @@ TEST(Context, HoldsTheFixedIdentityAndWindow) {
 TEST(ContentPolicy, ConnectsOnlyToTheDeviceApiAndOpensNoFrames) {
   const std::string base =
       "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; font-src 'self' data:; "
-      "connect-src 'self' ipc: http://ipc.localhost";
+      "connect-src 'self'";
   const std::string frames = "; frame-src 'none'; child-src 'none'";
   struct row {
     std::string_view origin;
@@ -70,7 +70,27 @@ TEST(ContentPolicy, ConnectsOnlyToTheDeviceApiAndOpensNoFrames) {
       {"https://a.example/path", ""},
       {"", ""},
   };
-  for (const auto& r : rows) EXPECT_EQ(content_policy_for(r.origin), base + r.connect + frames) << r.origin;
+  for (const auto& r : rows) {
+    EXPECT_EQ(content_policy_for(r.origin, linux_bridge_sources), base + r.connect + frames) << r.origin;
+    EXPECT_EQ(content_policy_for(r.origin, windows_bridge_sources),
+              base + " ipc: http://ipc.localhost" + r.connect + frames)
+        << r.origin;
+  }
+}
+
+// The window's page may reach the device API and, on Windows alone, the bridge's
+// own addresses: nothing in plain http on Linux.
+TEST(ContentPolicy, TheWindowsBridgeSourcesAreOnlyInTheWindowsPolicy) {
+  const assets::asset_table table{};
+  const std::string policy = build_context(table).content_policy;
+  const auto connect = policy.substr(policy.find("connect-src"));
+  const auto sources = connect.substr(0, connect.find(';'));
+#if defined(_WIN32)
+  EXPECT_NE(sources.find(" ipc: http://ipc.localhost"), std::string::npos) << sources;
+#else
+  EXPECT_EQ(sources.find("ipc"), std::string::npos) << sources;
+  EXPECT_EQ(sources.find("http:"), std::string::npos) << sources;
+#endif
 }
 
 TEST(Origin, IsFixedPerPlatform) {

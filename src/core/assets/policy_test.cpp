@@ -40,9 +40,9 @@ TEST(BuildPolicy, MergesHashesIntoTheirDirectives) {
 
 TEST(BuildPolicy, ServedClientPolicyAllowsOnlyItsOwnScripts) {
   const std::string_view globals[] = {"'sha256-G1='", "'sha256-G2='"};
-  EXPECT_EQ(build_policy(app::content_policy_for("https://localhost:8443"), globals, {}),
+  EXPECT_EQ(build_policy(app::content_policy_for("https://localhost:8443", app::linux_bridge_sources), globals, {}),
             "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; font-src 'self' data:; "
-            "connect-src 'self' ipc: http://ipc.localhost https://localhost:8443 wss://localhost:8443; "
+            "connect-src 'self' https://localhost:8443 wss://localhost:8443; "
             "frame-src 'none'; child-src 'none'; script-src 'self' 'sha256-G1=' 'sha256-G2='");
 }
 

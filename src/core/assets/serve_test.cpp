@@ -31,7 +31,7 @@ class ServeTest : public ::testing::Test {
   }
 
   response get(std::string_view url) {
-    return serve(files.table(), url, {.app_origin = origin, .policy = app::content_policy_for("https://localhost:8443")});
+    return serve(files.table(), url, {.app_origin = origin, .policy = app::content_policy_for("https://localhost:8443", app::linux_bridge_sources)});
   }
 
   static std::string body(const response& r) { return {r.body.begin(), r.body.end()}; }
@@ -91,7 +91,7 @@ TEST_F(ServeTest, SendsTheDecompressedBytesUnchanged) {
 TEST_F(ServeTest, PutsThePolicyOnHtmlDocumentsOnly) {
   const std::string served_policy =
       "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; font-src 'self' data:; "
-      "connect-src 'self' ipc: http://ipc.localhost https://localhost:8443 wss://localhost:8443; "
+      "connect-src 'self' https://localhost:8443 wss://localhost:8443; "
       "frame-src 'none'; child-src 'none'; script-src 'self' 'sha256-AAA=' 'sha256-BBB='";
   using headers = std::vector<std::pair<std::string, std::string>>;
   const headers html{{"Access-Control-Allow-Origin", std::string(origin)}, {"Content-Security-Policy", served_policy}};

@@ -42,10 +42,14 @@ std::string fit_file_name(std::string name) {
 
 }  // namespace
 
+bool may_show_in_window(std::string_view url, std::string_view app_origin) {
+  return bridge::is_on_origin(url, app_origin) || scheme_of(url) == "https";
+}
+
 bool may_navigate(std::string_view url, std::string_view app_origin) {
-  if (bridge::is_on_origin(url, app_origin)) return true;
+  if (may_show_in_window(url, app_origin)) return true;
   const std::string scheme = scheme_of(url);
-  return scheme == "https" || scheme == "about" || scheme == "data" || scheme == "blob";
+  return scheme == "about" || scheme == "data" || scheme == "blob";
 }
 
 bool opens_in_system_browser(std::string_view url) {

@@ -7,9 +7,15 @@
 
 namespace orbilo::shell {
 
-// The app origin, https pages (a provider's page, a download) and the documents of frames
-// (about:, data:, blob:, which the content policy limits further). Everything else, for
-// example file: or http:, is refused.
+// What the window itself may show: the app origin and https pages (a provider's page, a
+// download). A top-level blob: or about: page would have the app origin's storage without
+// its bridge or its policy; data:, file:, http: and everything else are refused too.
+bool may_show_in_window(std::string_view url, std::string_view app_origin);
+
+// What a load may start with where the frame it is for is not known (WebKitGTK asks the
+// same question for the window and its frames): also the documents of frames (about:,
+// data:, blob:, which the content policy limits further). The window's own page is held
+// to may_show_in_window once its answer comes.
 bool may_navigate(std::string_view url, std::string_view app_origin);
 
 // A new window is never a new web view: http and https addresses open in the system's

@@ -15,26 +15,34 @@ std::string repeat(std::string_view text, int times) {
   return out;
 }
 
-TEST(MayNavigate, AllowsTheAppOriginHttpsAndFrameDocuments) {
-  const std::pair<std::string_view, bool> rows[] = {
-      {"orbilo://orbilo.localhost/index.html", true},
-      {"https://github.com/login/oauth", true},
-      {"HTTPS://example.com/file.zip", true},
-      {"about:blank", true},
-      {"about:srcdoc", true},
-      {"data:text/html,hi", true},
-      {"blob:orbilo://orbilo.localhost/8d1c", true},
-      // Refused:
-      {"http://example.com/", false},
-      {"http://orbilo.localhost/", false},
-      {"orbilo://orbilo.localhost.evil.test/", false},
-      {"orbilo://other/", false},
-      {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},
-      {"ftp://example.com/", false},
-      {"", false},
+TEST(Navigation, TheWindowShowsTheAppOriginAndHttpsAndFramesAlsoTheirOwnDocuments) {
+  struct row {
+    std::string_view url;
+    bool in_window, in_a_frame;
   };
-  for (const auto& [url, allowed] : rows) EXPECT_EQ(may_navigate(url, origin), allowed) << url;
+  const row rows[] = {
+      {"orbilo://orbilo.localhost/index.html", true, true},
+      {"https://github.com/login/oauth", true, true},
+      {"HTTPS://example.com/file.zip", true, true},
+      // Documents of frames, never the window's page:
+      {"about:blank", false, true},
+      {"about:srcdoc", false, true},
+      {"data:text/html,hi", false, true},
+      {"blob:orbilo://orbilo.localhost/8d1c", false, true},
+      // Refused everywhere:
+      {"http://example.com/", false, false},
+      {"http://orbilo.localhost/", false, false},
+      {"orbilo://orbilo.localhost.evil.test/", false, false},
+      {"orbilo://other/", false, false},
+      {"file:///etc/passwd", false, false},
+      {"javascript:alert(1)", false, false},
+      {"ftp://example.com/", false, false},
+      {"", false, false},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(may_show_in_window(r.url, origin), r.in_window) << r.url;
+    EXPECT_EQ(may_navigate(r.url, origin), r.in_a_frame) << r.url;
+  }
 }
 
 TEST(OpensInSystemBrowser, OnlyHttpAndHttps) {

@@ -7,7 +7,7 @@ import { extname, join, normalize, sep } from "node:path";
 // its content policy on documents and its content types.
 const POLICY =
   "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; font-src 'self' data:; " +
-  "connect-src 'self' ipc: http://ipc.localhost https: wss:; script-src 'self'";
+  "connect-src 'self' https: wss:; script-src 'self'";
 
 const TYPES: Readonly<Record<string, string>> = {
   ".html": "text/html",

@@ -139,7 +139,8 @@ std::optional<std::string> run(const app::app_context& app, const command_handle
   WebKitWebView* view = create_view(context, content, config);
   g_object_unref(content);  // the view holds it
   if (!install_bridge(content, view, commands)) return std::string("cannot set up the host bridge");
-  install_navigation(context, view);
+  const std::string address = std::string(app::app_origin) + "/" + config.url;
+  install_navigation(context, view, address);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
@@ -153,7 +154,6 @@ std::optional<std::string> run(const app::app_context& app, const command_handle
   if (config.keyboard_zoom) g_signal_connect(window, "key-press-event", G_CALLBACK(on_zoom_key), view);
   allow_automation(context, view);
 
-  const std::string address = std::string(app::app_origin) + "/" + config.url;
   webkit_web_view_load_uri(view, address.c_str());
   gtk_widget_show_all(window);
   gtk_widget_grab_focus(GTK_WIDGET(view));

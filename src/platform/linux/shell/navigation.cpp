@@ -49,11 +49,29 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
         webkit_policy_decision_download(decision);
         return TRUE;
       }
+      // The navigation action cannot tell the window from a frame; its answer can. The
+      // window never shows a page it could not have navigated to itself.
+      const char* uri = webkit_uri_response_get_uri(response);
+      if (webkit_response_policy_decision_is_main_frame_main_resource(response_decision) &&
+          !(uri && may_show_in_window(uri, app::app_origin))) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
       return FALSE;
     }
     default:
       return FALSE;
   }
+}
+
+// An about: document gets no answer to decide on, and WebKit shows it at once: once the
+// window has one, it goes back to the page it left, or to the app's entry page.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer entry) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (uri && may_show_in_window(uri, app::app_origin)) return;
+  if (webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
+  else webkit_web_view_load_uri(view, static_cast<const char*>(entry));
 }
 
 // WebKit asks here too when the page opens a window some other way.
@@ -93,8 +111,10 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
 
 }  // namespace
 
-void install_navigation(WebKitWebContext* context, WebKitWebView* view) {
+void install_navigation(WebKitWebContext* context, WebKitWebView* view, const std::string& entry) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect_data(view, "load-changed", G_CALLBACK(on_load_changed), g_strdup(entry.c_str()),
+                        [](gpointer data, GClosure*) { g_free(data); }, GConnectFlags(0));
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
 }

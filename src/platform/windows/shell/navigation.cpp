@@ -28,9 +28,11 @@ fs::path downloads_folder(const fs::path& fallback) {
   return path;
 }
 
+// NavigationStarting is the window's own page only; frames raise FrameNavigationStarting.
 HRESULT on_navigation_starting(ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
   LPWSTR uri = nullptr;
-  if (FAILED(args->get_Uri(&uri)) || !may_navigate(take_string(uri), app::windows_app_origin)) args->put_Cancel(TRUE);
+  if (FAILED(args->get_Uri(&uri)) || !may_show_in_window(take_string(uri), app::windows_app_origin))
+    args->put_Cancel(TRUE);
   return S_OK;
 }
 
