@@ -1,5 +1,5 @@
 import { ExternalLink } from "lucide-react";
-import { PROVIDERS, providerName, type Provider } from "../../core/records";
+import { PROVIDERS, providerName, webAddress, type Provider } from "../../core/records";
 import { messageOf, writeOpenSpace } from "../../core/session";
 import { ProviderIcon, useShell } from "../../workspace/shell";
 import { providerStatus, showsSetupPanel } from "./integrations";
@@ -15,9 +15,10 @@ export function IntegrationsDialog() {
     try {
       const answer = (await save("connect", { provider, disconnect: true })) as { url?: unknown } | undefined;
       // Only a web address may take the window away; anything else is ignored.
-      if (typeof answer?.url === "string" && /^https?:\/\//i.test(answer.url)) {
+      const url = webAddress(answer?.url);
+      if (url) {
         writeOpenSpace(data.space.id);
-        window.location.assign(answer.url);
+        window.location.assign(url);
         return;
       }
       await save("state", {});

@@ -113,6 +113,15 @@ describe("the Repository dialog", () => {
     expect(save).toHaveBeenCalledWith("retry", { id: 2, kind: "project" });
   });
 
+  it.each(["javascript:alert(1)", "data:text/html,hi", " jAvAsCrIpT:alert(1)"])("shows a repository address %j as no link", async (url) => {
+    const data = fixtureSnapshot();
+    renderWorkspace({ ...data, projects: data.projects.map((p) => (p.id === 2 ? { ...p, url } : p)) });
+    await user().click(within(sidebar()).getByRole("button", { name: "Mobile app" }));
+    await user().click(screen.getByRole("button", { name: "Repository" }));
+    expect(within(dialog()).getByText("acme/app")).toBeTruthy();
+    expect(screen.queryByRole("link", { name: "Open repository ↗" })).toBeNull();
+  });
+
   it("opens Integrations from Manage integrations", async () => {
     renderWorkspace(fixtureSnapshot("member"));
     await user().click(within(sidebar()).getByRole("button", { name: "Mobile app" }));

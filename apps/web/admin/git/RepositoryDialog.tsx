@@ -1,4 +1,4 @@
-import { providerName } from "../../core/records";
+import { providerName, webAddress } from "../../core/records";
 import { ProviderIcon, useShell } from "../../workspace/shell";
 import "./git.css";
 
@@ -7,6 +7,8 @@ export function RepositoryDialog() {
   const { scopeProject: project, isOwner, busy, runAction, openDialog } = useShell();
   if (!project?.provider) return null;
   const state = [project.sync ?? "", project.error ?? ""].filter(Boolean).join(" ");
+  // Only a web address becomes a link: the page must never follow a script address it was sent.
+  const repositoryUrl = webAddress(project.url);
 
   return (
     <div className="git-dialog">
@@ -15,8 +17,8 @@ export function RepositoryDialog() {
         <span>{project.repo ?? providerName(project.provider)}</span>
       </div>
       {state && <p className="muted-text">{state}</p>}
-      {project.url && (
-        <a href={project.url} target="_blank" rel="noopener noreferrer">
+      {repositoryUrl && (
+        <a href={repositoryUrl} target="_blank" rel="noopener noreferrer">
           Open repository ↗
         </a>
       )}

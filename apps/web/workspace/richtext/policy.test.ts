@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
-  DESCRIPTION_TAGS, descriptionDisplayHtml, isWebAddress, sanitizeDescription, sanitizeDescriptionToFragment,
+  DESCRIPTION_TAGS, descriptionDisplayHtml, sanitizeDescription, sanitizeDescriptionToFragment,
 } from "./policy";
 
 describe("the description policy", () => {
@@ -70,19 +70,6 @@ describe("the description policy", () => {
     expect(fragment.childNodes).toHaveLength(1);
     expect(sanitizeDescriptionToFragment("<img src=x onerror=alert(1)>").hasChildNodes()).toBe(false);
     expect(sanitizeDescriptionToFragment("").hasChildNodes()).toBe(false);
-  });
-});
-
-describe("isWebAddress", () => {
-  it.each([
-    ["https://example.com", true],
-    ["http://localhost:8080/x", true],
-    ["\thttps://example.com", true],
-    ["https://", false],
-    ["ftp://example.com", false],
-    ["https:example.com", false],
-  ])("%j is %s", (value, expected) => {
-    expect(isWebAddress(value)).toBe(expected);
   });
 });
 

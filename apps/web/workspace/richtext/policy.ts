@@ -1,4 +1,5 @@
 import DOMPurify, { type Config } from "dompurify";
+import { webAddress } from "../../core/records";
 
 /** The only markup a description may hold. */
 export const DESCRIPTION_TAGS = [
@@ -25,32 +26,12 @@ const DESCRIPTION_POLICY = {
   FORBID_CONTENTS: DROPPED_WITH_CONTENT,
 } satisfies Config;
 
-// White space (including the Unicode spaces) and the C0 and C1 control characters.
-// eslint-disable-next-line no-control-regex
-const BLANK_OR_CONTROL = /[\s\u0000-\u001f\u007f-\u009f]/g;
-
-/**
- * Whether an href may stay: with blanks and control characters removed it must begin with
- * http:// or https://, and the browser must read it as that absolute address too. A control
- * character inside the scheme ("ht\x01tp://…") passes the first test, but the browser
- * resolves such a value as a relative path, which descriptions never link to.
- */
-export function isWebAddress(value: string): boolean {
-  if (!/^https?:\/\//i.test(value.replace(BLANK_OR_CONTROL, ""))) return false;
-  try {
-    const { protocol } = new URL(value);
-    return protocol === "http:" || protocol === "https:";
-  } catch {
-    return false;
-  }
-}
-
 // An instance of its own, so that the href hook never applies to other uses of DOMPurify.
 const purifier = DOMPurify(window);
 
 purifier.addHook("uponSanitizeAttribute", (_node, data) => {
   // DOMPurify keeps an empty href and does not know the browser's reading of the value.
-  if (data.attrName === "href" && !isWebAddress(data.attrValue)) data.keepAttr = false;
+  if (data.attrName === "href" && webAddress(data.attrValue) === null) data.keepAttr = false;
 });
 
 /** The description policy, as HTML text. Without a working sanitizer nothing passes. */
