@@ -142,8 +142,8 @@ async function uploader(c, n) {
     }
   }
 }
-// Wrong passwords for ever new addresses, one a second: each address and the peer get a
-// throttle entry, and the peer is soon made to wait. Answers other than those are errors.
+// Wrong passwords for ever new accounts, one a second: each gets throttle entries, and
+// after fifty the address is made to wait between such tries. Answers other than those are errors.
 const guesses = { wrong: 0, throttled: 0 };
 async function guesser() {
   for (let i = 0; Date.now() < until; i++) {

@@ -25,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view url(reinterpret_cast<const char*>(data), size);
   if (orbilo::bridge::is_on_origin(url, origin)) {
     if (!url.starts_with("orbilo://") || authority_of(url) != "orbilo.localhost") std::abort();
-    if (!orbilo::shell::may_navigate(url, origin)) std::abort();
+    if (!orbilo::shell::may_show_in_window(url, origin)) std::abort();
   }
+  // What the window may show, a load may always start with.
+  if (orbilo::shell::may_show_in_window(url, origin) && !orbilo::shell::may_navigate(url, origin)) std::abort();
   if (orbilo::shell::opens_in_system_browser(url) && !url.starts_with("http://") && !url.starts_with("https://")) {
     // Schemes are case-insensitive, so only a differently cased http(s) may pass.
     auto scheme = url.substr(0, url.find(':'));
