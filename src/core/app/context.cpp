@@ -25,7 +25,10 @@ bool plain_https_origin(std::string_view origin) {
 
 std::string content_policy_for(std::string_view device_api_origin, std::string_view bridge) {
   std::string connect = "connect-src 'self'";
-  if (!bridge.empty()) connect += " " + std::string(bridge);
+  if (!bridge.empty()) {
+    connect += ' ';
+    connect += bridge;
+  }
   if (plain_https_origin(device_api_origin)) {
     auto host = device_api_origin.substr(std::string_view("https://").size());
     connect += " " + std::string(device_api_origin) + " wss://" + std::string(host);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/app/origin.hpp"
 #include "core/assets/asset_table.hpp"
 
 namespace orbilo::app {
@@ -51,18 +52,6 @@ struct app_context {
 
 inline constexpr std::string_view main_window_label = "main";
 inline constexpr std::string_view credential_command_name = "quil_credential";
-
-// The sources the bridge itself needs in connect-src. WebView2 reaches the host
-// through ipc: and http://ipc.localhost; WebKitGTK's message handler needs no
-// source at all, and a plain-http one there would let the page send to and read
-// from any service on port 80 of the machine.
-inline constexpr std::string_view linux_bridge_sources = "";
-inline constexpr std::string_view windows_bridge_sources = "ipc: http://ipc.localhost";
-#if defined(_WIN32)
-inline constexpr std::string_view bridge_sources = windows_bridge_sources;
-#else
-inline constexpr std::string_view bridge_sources = linux_bridge_sources;
-#endif
 
 // The policy before the served form merges the script hashes into it. The page
 // connects to the device API origin and its live channel only (and to the

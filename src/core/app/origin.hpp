@@ -14,10 +14,19 @@ inline constexpr std::string_view linux_app_scheme = "orbilo";
 inline constexpr std::string_view linux_app_origin = "orbilo://orbilo.localhost";
 inline constexpr std::string_view windows_app_origin = "http://orbilo.localhost";
 
+// The sources the bridge itself needs in the page's connect-src. WebView2 reaches the
+// host through ipc: and http://ipc.localhost; WebKitGTK's message handler needs no source
+// at all, and a plain-http one there would let the page send to and read from any service
+// on port 80 of the machine.
+inline constexpr std::string_view linux_bridge_sources = "";
+inline constexpr std::string_view windows_bridge_sources = "ipc: http://ipc.localhost";
+
 #if defined(_WIN32)
 inline constexpr std::string_view app_origin = windows_app_origin;
+inline constexpr std::string_view bridge_sources = windows_bridge_sources;
 #else
 inline constexpr std::string_view app_origin = linux_app_origin;
+inline constexpr std::string_view bridge_sources = linux_bridge_sources;
 #endif
 
 }  // namespace orbilo::app
