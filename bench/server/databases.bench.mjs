@@ -60,7 +60,8 @@ async function saveLoad(server, ca, who, ids) {
 
 async function measure(name, database) {
   const data = freshDataDir();
-  const server = await startServer({ data, database, args: ['--threads', String(clients), '--snapshot-cache-mib', '0'] });
+  // Without the request limit: the clients share one address, and the figures are the server's own work.
+  const server = await startServer({ data, database, args: ['--threads', String(clients), '--snapshot-cache-mib', '0', '--request-rate', '0'] });
   try {
     const owner = await register(server, { workspace: 'Benchmark' });
     growWorkspace(database ?? join(data, 'orbilo.db'), { space: owner.space, owner: owner.id, tasks, members });
