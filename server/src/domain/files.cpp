@@ -6,6 +6,7 @@
 #include "domain/errors.hpp"
 #include "domain/text.hpp"
 #include "media/image_size.hpp"
+#include "media/jpeg_layout.hpp"
 #include "media/thumbnail.hpp"
 #include "store/durable_file.hpp"
 
@@ -140,6 +141,8 @@ std::string avatar_thumbnail(const settings& cfg, const std::string& bytes) {
   if (!size) fail(422, "This image could not be read. Choose another photo.");
   if (size->pixels() > media::max_pixels)
     fail(422, "Choose a photo of at most " + std::to_string(media::max_pixels / 1'000'000) + " megapixels.");
+  if (kind == media::image_kind::jpeg && !media::is_common_jpeg(bytes))
+    fail(422, "This image could not be read. Choose another photo.");
   auto thumb = media::thumbnail_data_url(bytes, kind);
   if (!thumb) fail(422, "This image could not be read. Choose another photo.");
   return *thumb;

@@ -9,6 +9,7 @@
 
 #include "auth/crypto.hpp"
 #include "media/image_size.hpp"
+#include "media/jpeg_layout.hpp"
 
 namespace orbilo::media {
 namespace {
@@ -107,6 +108,7 @@ image_kind sniff_image(const std::string& bytes) {
 std::optional<std::string> thumbnail_data_url(const std::string& bytes, image_kind kind) {
   auto declared = read_image_size(bytes, kind);
   if (!declared || declared->pixels() > max_pixels) return std::nullopt;
+  if (kind == image_kind::jpeg && !is_common_jpeg(bytes)) return std::nullopt;
   pixbuf source;
   if (kind == image_kind::webp) source = decode_webp(bytes);
   else if (kind == image_kind::png) source = decode_with_loader(bytes, "png");

@@ -10,8 +10,8 @@ enum class image_kind { unknown, png, jpeg, webp };
 image_kind sniff_image(const std::string& bytes);
 
 // A small square JPEG of the picture as a data: address, which the client's
-// content policy lets it show; nothing when the picture cannot be decoded or
-// has more than max_pixels. Being re-encoded from the pixels, it carries none
+// content policy lets it show; nothing when the picture cannot be decoded,
+// has more than max_pixels or is a JPEG of a rare kind. Being re-encoded from the pixels, it carries none
 // of the original's metadata (EXIF, location).
 std::optional<std::string> thumbnail_data_url(const std::string& bytes, image_kind kind);
 
