@@ -288,6 +288,9 @@ std::optional<net::http_response> router::run(const std::string& action,
   } catch (const domain::api_error& e) {
     return error_answer(e.status, e.message, e.code);
   }
+  // Fuzzing decodes in its own process, on the thread that sent the input:
+  // threads of the queue would only make its runs differ.
+  if (pictures_->decodes_in_this_process()) return prepare_and_commit(*a, *request);
   bool queued = decodes_.submit([this, a, request, finish] {
     try {
       finish(prepare_and_commit(*a, *request));

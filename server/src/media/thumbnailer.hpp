@@ -22,6 +22,7 @@ class thumbnailer {
  public:
   virtual ~thumbnailer() = default;
   virtual thumbnail_result make(const std::string& bytes, image_kind kind) const = 0;
+  virtual bool decodes_in_this_process() const { return false; }
 };
 
 // The server's: every picture is decoded by a process of its own, the program
@@ -47,6 +48,7 @@ class child_thumbnailer final : public thumbnailer {
 class in_process_thumbnailer final : public thumbnailer {
  public:
   thumbnail_result make(const std::string& bytes, image_kind kind) const override;
+  bool decodes_in_this_process() const override { return true; }
 };
 
 constexpr const char* thumbnailer_program = "orbilo-thumbnailer";
