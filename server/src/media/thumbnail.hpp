@@ -12,8 +12,9 @@ image_kind sniff_image(const std::string& bytes);
 // A small square JPEG of the picture; nothing when the picture cannot be
 // decoded, has more than max_pixels or is a JPEG of a rare kind. Being
 // re-encoded from the pixels, it carries none of the original's metadata
-// (EXIF, location). It decodes outside bytes in this process: the server
-// calls it only inside the bounded decoder process (media/thumbnailer.hpp).
+// (EXIF, location). It decodes outside bytes in the calling process: the
+// server runs it only in the bounded decoder process (media/thumbnailer.hpp),
+// tests and fuzzing call it directly.
 std::optional<std::string> thumbnail_jpeg(const std::string& bytes, image_kind kind);
 
 // A JPEG as a data: address, which the client's content policy lets it show.
