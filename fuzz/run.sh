@@ -26,11 +26,21 @@ export TMPDIR=$work
 # Each libFuzzer run is one single-threaded process: one per core at a time.
 jobs=${ORBILO_FUZZ_JOBS:-$(nproc)}
 
+# How long one input may take, and its largest allocation. The server stops a
+# picture's decoder after 2 s of CPU time and at 512 MiB of memory, so a picture
+# that needs more is a finding even though the server survives it.
+limits_of() {
+  case $1 in
+    image) echo -timeout=2 -malloc_limit_mb=512 ;;
+    *) echo -timeout=25 ;;
+  esac
+}
+
 run_target() {
   local target=$1 corpus=$work/$1 log=$work/$1.log
   mkdir -p "$corpus"
   TIMEFORMAT=%U+%S
-  if { time "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 \
+  if { time "$build/fuzz/fuzz_$target" -max_total_time="$seconds" $(limits_of "$target") -rss_limit_mb=2560 \
         -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/$target-" \
         "$corpus" "fuzz/corpus/$target" >"$log" 2>&1; } 2>"$work/$target.time"; then
     echo ok >"$work/$target.status"

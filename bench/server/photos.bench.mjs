@@ -37,12 +37,15 @@ try {
   const alone = await saveLatencies();
   let running = true;
   const uploadTimes = [];
+  let busy = 0;
   const loops = Array.from({ length: uploaders }, async () => {
     while (running) {
       const start = performance.now();
       const r = await server.upload('upload-avatar', { space: String(alice.space), avatar: { name: 'p.jpg', data: photo } }, alice.access);
-      if (r.status !== 200) throw new Error(`upload answered ${r.status}`);
-      uploadTimes.push(performance.now() - start);
+      // Past the decodes running and waiting, the server says it is busy.
+      if (r.status === 503) busy++;
+      else if (r.status !== 200) throw new Error(`upload answered ${r.status}`);
+      else uploadTimes.push(performance.now() - start);
     }
   });
   const during = await saveLatencies();
@@ -53,7 +56,7 @@ try {
   console.log(`photo of ${(photo.length / 1048576).toFixed(2)} MiB, ${uploaders} uploads at a time, ${saves} task saves each`);
   console.log(`task save alone:          ${figures(alone)}`);
   console.log(`task save during uploads: ${figures(during)}`);
-  console.log(`upload (${uploadTimes.length} done):       ${figures(uploadTimes)}`);
+  console.log(`upload (${uploadTimes.length} done, ${busy} busy): ${figures(uploadTimes)}`);
 } finally {
   await server.stop();
 }

@@ -53,7 +53,10 @@ struct server {
     fs::remove(dir / ("work-" + std::to_string(generation - 1) + ".db"));
     fs::copy_file(pristine(), path);
     pool = std::make_unique<store::pool>(store::sqlite_pool(path.string()));
-    router = std::make_unique<api::router>(cfg, *pool, key);
+    // Photos decode in this process: the decoders have a target of their own
+    // (fuzz_image), and a process per input would only slow this one.
+    router = std::make_unique<api::router>(cfg, *pool, key, domain::change_notifier{}, nullptr, nullptr,
+                                           std::make_unique<media::in_process_thumbnailer>());
     runs = 0;
   }
 };

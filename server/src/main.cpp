@@ -11,6 +11,7 @@
 #include "git/service.hpp"
 #include "git/worker.hpp"
 #include "live/hub.hpp"
+#include "media/thumbnailer.hpp"
 #include "net/http.hpp"
 #include "settings.hpp"
 #include "store/connect.hpp"
@@ -41,6 +42,13 @@ int start(orbilo::settings cfg) {
     return 0;
   }
 
+  auto decoder = media::child_thumbnailer::beside_this_program();
+  if (!media::child_thumbnailer::is_installed(decoder)) {
+    std::cerr << "orbilo-server: the picture decoder " << decoder
+              << " is missing or not executable; build or install it with the server\n";
+    return 1;
+  }
+
   if (int removed = domain::remove_unreferenced_files(pool.local(), cfg))
     std::cout << "orbilo-server: removed " << removed << " stored files no record names" << std::endl;
 
@@ -53,7 +61,8 @@ int start(orbilo::settings cfg) {
   git::service git(cfg, key);
   git::worker worker(git, cfg, pool, publish);
   git.set_waker([&worker] { worker.wake(); });
-  api::router router(cfg, pool, key, publish, cfg.live_key.empty() ? nullptr : &hub, &git);
+  api::router router(cfg, pool, key, publish, cfg.live_key.empty() ? nullptr : &hub, &git,
+                     std::make_unique<media::child_thumbnailer>(decoder));
   return net::serve(cfg.listen, cfg.port, cfg.threads, tls, router, [&](std::uint16_t port) {
     // Runs before any request is served, so the router sees the final value.
     if (cfg.public_url.empty()) cfg.public_url = "https://localhost:" + std::to_string(port);

@@ -5,9 +5,12 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync, mkdtempSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { deflateSync, crc32 } from 'node:zlib';
 import { startServer, register } from './harness.mjs';
+
+const root = resolve(import.meta.dirname, '../..');
+const unreadable = 'This image could not be read. Choose another photo.';
 
 const photoMax = 2 * 1024 * 1024;
 let server, alice, bob;
@@ -49,6 +52,28 @@ function pngBomb(side = 20000) {
 
 const upload = (who, data, name = 'me.png', type = 'image/png') =>
   server.upload('upload-avatar', { space: String(who.space), avatar: { name, type, data } }, who.access);
+
+// The server's picture decoders now running: its child processes named after the
+// program (the kernel keeps 15 characters of a name).
+function decoders() {
+  const pids = [];
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    } catch {
+      continue; // ended meanwhile
+    }
+    const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+    const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+    if (parent === server.proc.pid && name === 'orbilo-thumbnai') pids.push(Number(pid));
+  }
+  return pids;
+}
+
+async function until(condition) {
+  while (!condition()) await new Promise((r) => setTimeout(r, 5));
+}
 
 const storedFiles = () => (existsSync(join(server.data, 'files')) ? readdirSync(join(server.data, 'files')) : []);
 
@@ -120,4 +145,31 @@ test('uploads in parallel leave other people free to write, and refuse a sender 
 
   const anonymous = await upload({ space: alice.space, access: 'nobody' }, photo);
   assert.equal(anonymous.status, 401);
+});
+
+// Found by fuzzing: arithmetic-coded and cut short, it once kept the decoder busy
+// without end, and four uploads of it held every thread of the server.
+const endlessDecode = readFileSync(join(root, 'fuzz/corpus/image/jpeg-arithmetic-endless-decode'));
+
+test('the photo that once stopped the server, sent four times at once, is refused while others are served', { timeout: 60_000 }, async () => {
+  const uploads = Promise.all(Array.from({ length: 4 }, () => upload(alice, endlessDecode, 'me.jpg', 'image/jpeg')));
+  const state = await server.call('state', { space: bob.space }, bob.access);
+  assert.equal(state.status, 200);
+  for (const r of await uploads) {
+    assert.equal(r.status, 422);
+    assert.equal(r.body.message, unreadable);
+  }
+});
+
+test('while photos decode in processes of their own, other people are answered', { timeout: 120_000 }, async () => {
+  // 40 megapixels, the most accepted: each takes the decoder a good part of a second.
+  const large = picture(['-size', '6300x6300', 'xc:white', '-fill', 'red', '-draw', 'circle 3150,3150 3150,200'], 'png');
+  let answered = 0;
+  const uploads = Array.from({ length: 4 }, () => upload(alice, large).then((r) => (answered++, r)));
+  await until(() => decoders().length > 0);
+  const state = await server.call('state', { space: bob.space }, bob.access);
+  assert.equal(state.status, 200);
+  assert.ok(answered < 4 && decoders().length > 0, 'answered while the uploads were still decoding');
+  for (const r of await Promise.all(uploads)) assert.equal(r.status, 200, JSON.stringify(r.body));
+  assert.deepEqual(decoders(), [], 'no decoder outlives its upload');
 });

@@ -307,9 +307,17 @@ bool is_known_action(const std::string& name) { return table().count(name) > 0; 
 bool is_upload_action(const std::string& name) { return name == "upload-attachment" || name == "upload-avatar"; }
 bool needs_preparing(const std::string& name) { return name == "upload-avatar"; }
 
-prepared_input prepare_action(const std::string& name, const settings& cfg, const std::vector<form_part>& files) {
+void check_before_preparing(const std::string& name, const settings& cfg, const std::vector<form_part>& files) {
+  if (name == "upload-avatar") domain::check_avatar(cfg, file_field(files, "avatar").data);
+}
+
+prepared_input prepare_action(const std::string& name, const settings& cfg, const std::vector<form_part>& files,
+                              const media::thumbnailer& pictures) {
   prepared_input ready;
-  if (name == "upload-avatar") ready.avatar_thumbnail = domain::avatar_thumbnail(cfg, file_field(files, "avatar").data);
+  if (name == "upload-avatar") {
+    auto& photo = file_field(files, "avatar").data;
+    ready.avatar_thumbnail = domain::avatar_thumbnail(pictures, photo, domain::check_avatar(cfg, photo));
+  }
   return ready;
 }
 

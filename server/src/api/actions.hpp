@@ -11,6 +11,7 @@
 #include "domain/context.hpp"
 #include "limits/registrations.hpp"
 #include "limits/sign_in_guard.hpp"
+#include "media/thumbnailer.hpp"
 
 namespace orbilo::api {
 
@@ -43,8 +44,12 @@ bool is_read_only_action(const std::string& name);
 bool needs_sign_in(const std::string& name);
 
 bool needs_preparing(const std::string& name);
-// Refusals raise api_error; run only for a signed-in sender.
-prepared_input prepare_action(const std::string& name, const settings& cfg, const std::vector<form_part>& files);
+// What can be refused before preparing, without decoding anything; refusals
+// raise api_error. Run only for a signed-in sender.
+void check_before_preparing(const std::string& name, const settings& cfg, const std::vector<form_part>& files);
+// The slow part (decoding a photo); refusals raise api_error.
+prepared_input prepare_action(const std::string& name, const settings& cfg, const std::vector<form_part>& files,
+                              const media::thumbnailer& pictures);
 
 // Runs one action inside the caller's transaction; refusals raise api_error.
 nlohmann::json run_action(const std::string& name, action_input& in);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <iostream>
 
 #include "api/actions.hpp"
@@ -99,19 +100,22 @@ std::string disposition(const std::string& name) {
   return "attachment; filename=\"" + fallback + "\"; filename*=UTF-8''" + encoded;
 }
 
+constexpr const char* busy_message = "The server is busy. Please try again in a moment.";
+
 // Another connection holding the lock past the wait is no fault of the server's:
 // the sender may simply try again.
 net::http_response database_failure(const std::string& what, const store::db_error& e) {
   std::cerr << "orbilo-server: " << what << ": " << e.what() << "\n";
   // Transactions that kept colliding are load as well: the next try may pass.
-  if (e.busy() || e.conflict()) return error_answer(503, "The server is busy. Please try again in a moment.");
+  if (e.busy() || e.conflict()) return error_answer(503, busy_message);
   return error_answer(500, "Something went wrong on the server. Please try again.");
 }
 
 }  // namespace
 
 router::router(const settings& cfg, store::pool& pool, const auth::key& key, domain::change_notifier notify,
-               domain::live_access* live, const git::service* git, limits::stores limits)
+               domain::live_access* live, const git::service* git,
+               std::unique_ptr<media::thumbnailer> pictures, limits::stores limits)
     : cfg_(cfg),
       pool_(pool),
       key_(key),
@@ -122,7 +126,9 @@ router::router(const settings& cfg, store::pool& pool, const auth::key& key, dom
       registrations_(*limits_.new_accounts, cfg.registrations_per_hour),
       requests_(*limits_.requests, limits::request_rule_for(cfg.request_rate, cfg.request_burst)),
       git_(git),
-      snapshots_(static_cast<std::size_t>(cfg.snapshot_cache_bytes)) {}
+      snapshots_(static_cast<std::size_t>(cfg.snapshot_cache_bytes)),
+      pictures_(pictures ? std::move(pictures)
+                         : std::make_unique<media::child_thumbnailer>(media::child_thumbnailer::beside_this_program())) {}
 
 router::limit_sizes router::limit_size() const {
   return {limits_.sign_in_failures->size() + limits_.sign_in_successes->size(), limits_.new_accounts->size(),
@@ -176,38 +182,42 @@ std::uint64_t router::body_limit(const std::string& method, const std::string& t
   return cfg_.json_max_bytes;
 }
 
-net::http_response router::handle(const net::http_request& request) {
-  bool cross_origin = !request.origin.empty();
-  bool allowed = cross_origin && origin_allowed(request.origin);
-  net::http_response answer;
-  auto path = request.target.substr(0, request.target.find('?'));
+void router::handle_async(net::http_request incoming, net::answer_callback done) {
+  auto request = std::make_shared<const net::http_request>(std::move(incoming));
+  net::answer_callback finish = [this, request, done = std::move(done)](net::http_response answer) {
+    done(decorate(*request, std::move(answer)));
+  };
+  bool cross_origin = !request->origin.empty();
+  auto path = request->target.substr(0, request->target.find('?'));
+  std::optional<net::http_response> answer;  // nothing yet: a decode thread answers
   // Nothing may escape to the connection: a database that cannot even be opened (no
   // descriptor left for a thread's first connection) costs this request, not the server.
   try {
     // Every request counts, refused ones too: each costs the server its reading.
-    if (auto wait = requests_.take(request.peer, now_microseconds())) {
+    if (auto wait = requests_.take(request->peer, now_microseconds())) {
       answer = too_many_requests(*wait);
-    } else if (cross_origin && !allowed) {
+    } else if (cross_origin && !origin_allowed(request->origin)) {
       answer = error_answer(403, "This app origin is not allowed to use the server.");
-    } else if (request.websocket_upgrade) {
+    } else if (request->websocket_upgrade) {
       answer = error_answer(404, "Live updates are not available on this server yet.");
-    } else if (request.method == "OPTIONS") {
-      answer.status = 204;
-      answer.content_type.clear();
-      answer.headers = {{"Access-Control-Allow-Methods", "POST, GET, OPTIONS"},
-                        {"Access-Control-Allow-Headers", cfg_.request_ids ? catalogue_and_request_id_headers : catalogue_headers},
-                        {"Access-Control-Max-Age", std::to_string(preflight_max_age)}};
+    } else if (request->method == "OPTIONS") {
+      answer.emplace();
+      answer->status = 204;
+      answer->content_type.clear();
+      answer->headers = {{"Access-Control-Allow-Methods", "POST, GET, OPTIONS"},
+                         {"Access-Control-Allow-Headers", cfg_.request_ids ? catalogue_and_request_id_headers : catalogue_headers},
+                         {"Access-Control-Max-Age", std::to_string(preflight_max_age)}};
     } else if (path.rfind("/device/", 0) == 0) {
-      if (request.method != "POST") answer = error_answer(405, "Send actions with POST.");
-      else if (request.body_too_large) answer = error_answer(413, "The request is too large.");
-      else answer = run(path.substr(8), request);
-    } else if (path.rfind("/files/", 0) == 0 && request.method == "GET") {
-      answer = download(request);
-    } else if (path.rfind("/api/oauth/", 0) == 0 && request.method == "GET") {
+      if (request->method != "POST") answer = error_answer(405, "Send actions with POST.");
+      else if (request->body_too_large) answer = error_answer(413, "The request is too large.");
+      else answer = run(path.substr(8), request, finish);
+    } else if (path.rfind("/files/", 0) == 0 && request->method == "GET") {
+      answer = download(*request);
+    } else if (path.rfind("/api/oauth/", 0) == 0 && request->method == "GET") {
       auto rest = path.substr(11);
-      if (rest == "github/callback" || rest == "gitlab/callback") answer = oauth_callback(rest.substr(0, 6), request);
+      if (rest == "github/callback" || rest == "gitlab/callback") answer = oauth_callback(rest.substr(0, 6), *request);
       else answer = error_answer(404, "Not found.");
-    } else if (path == "/health" && request.method == "GET") {
+    } else if (path == "/health" && request->method == "GET") {
       answer = json_answer(200, {{"ok", true}});
     } else {
       answer = error_answer(404, "Not found.");
@@ -218,6 +228,22 @@ net::http_response router::handle(const net::http_request& request) {
     std::cerr << "orbilo-server: " << path << ": " << e.what() << "\n";
     answer = error_answer(500, "Something went wrong on the server. Please try again.");
   }
+  if (answer) finish(std::move(*answer));
+}
+
+net::http_response router::handle(const net::http_request& request) {
+  auto answer = std::make_shared<std::promise<net::http_response>>();
+  auto later = answer->get_future();
+  handle_async(request, [answer](net::http_response r) { answer->set_value(std::move(r)); });
+  try {
+    return later.get();
+  } catch (const std::future_error&) {  // dropped unanswered: the router stopped
+    return error_answer(503, busy_message);
+  }
+}
+
+net::http_response router::decorate(const net::http_request& request, net::http_response answer) {
+  bool allowed = !request.origin.empty() && origin_allowed(request.origin);
   // Only JSON answers are compressed: a snapshot shrinks several times, and the
   // stored files are mostly compressed already.
   bool compressible = answer.file_path.empty() && answer.content_type == "application/json" &&
@@ -243,54 +269,98 @@ net::http_response router::handle(const net::http_request& request) {
   return answer;
 }
 
-net::http_response router::run(const std::string& action, const net::http_request& request) {
-  if (!is_known_action(action)) return error_answer(404, "Unknown action " + action + ".");
-  // A server that keeps no request ids reads none: a re-sent change runs again.
-  auto request_id = cfg_.request_ids ? check_request_id(request.request_id) : request_id_check::absent;
-  if (request_id == request_id_check::invalid) return error_answer(400, "The request id is not valid.");
+// A device action as read from its request.
+struct router::action_request {
+  std::string name;
   json body = json::object();
   std::vector<form_part> files;
-  if (auto boundary = boundary_of(request.content_type)) {
+  std::string bearer;
+  request_id_check request_id = request_id_check::absent;
+};
+
+std::optional<net::http_response> router::run(const std::string& action,
+                                              std::shared_ptr<const net::http_request> request,
+                                              const net::answer_callback& finish) {
+  if (!is_known_action(action)) return error_answer(404, "Unknown action " + action + ".");
+  auto a = std::make_shared<action_request>();
+  a->name = action;
+  // A server that keeps no request ids reads none: a re-sent change runs again.
+  a->request_id = cfg_.request_ids ? check_request_id(request->request_id) : request_id_check::absent;
+  if (a->request_id == request_id_check::invalid) return error_answer(400, "The request id is not valid.");
+  if (auto boundary = boundary_of(request->content_type)) {
     if (!is_upload_action(action)) return error_answer(415, "Send this action as JSON.");
-    auto parts = parse_multipart(request.body, *boundary);
+    auto parts = parse_multipart(request->body, *boundary);
     if (!parts) return error_answer(400, "The upload form could not be read.");
     for (auto& part : *parts) {
-      if (part.file_name) files.push_back(std::move(part));
-      else body[part.name] = part.data;
+      if (part.file_name) a->files.push_back(std::move(part));
+      else a->body[part.name] = part.data;
     }
   } else if (is_upload_action(action)) {
     return error_answer(415, "Send the file as a multipart form.");
-  } else if (!request.body.empty()) {
-    body = json::parse(request.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object()) return error_answer(400, "The request body must be a JSON object.");
+  } else if (!request->body.empty()) {
+    a->body = json::parse(request->body, nullptr, false);
+    if (a->body.is_discarded() || !a->body.is_object()) return error_answer(400, "The request body must be a JSON object.");
   }
-  std::string bearer;
-  if (request.authorization.rfind("Bearer ", 0) == 0) bearer = request.authorization.substr(7);
+  if (request->authorization.rfind("Bearer ", 0) == 0) a->bearer = request->authorization.substr(7);
+  if (!needs_preparing(action)) return commit(*a, *request, {});
 
-  prepared_input ready;
-  if (needs_preparing(action)) {
-    // Signed-in senders only: nobody else gets the server to decode pictures.
-    bool signed_in = false;
+  // Signed-in senders only: nobody else gets the server to decode pictures.
+  bool signed_in = false;
+  try {
+    auto& db = pool_.local();
+    store::transaction tx(db, false);
+    signed_in = !a->bearer.empty() && auth::check_access(db, key_, a->bearer, now_seconds());
+  } catch (const store::db_error& e) {
+    return database_failure(action, e);
+  }
+  if (!signed_in) return error_answer(401, "Please sign in.");
+  try {
+    check_before_preparing(action, cfg_, a->files);
+  } catch (const domain::api_error& e) {
+    return error_answer(e.status, e.message, e.code);
+  }
+  // Fuzzing decodes in its own process, on the thread that sent the input:
+  // threads of the queue would only make its runs differ.
+  if (pictures_->decodes_in_this_process()) return prepare_and_commit(*a, *request);
+  bool queued = decodes_.submit([this, a, request, finish] {
     try {
-      auto& db = pool_.local();
-      store::transaction tx(db, false);
-      signed_in = !bearer.empty() && auth::check_access(db, key_, bearer, now_seconds());
-    } catch (const store::db_error& e) {
-      return database_failure(action, e);
+      finish(prepare_and_commit(*a, *request));
+    } catch (const std::exception& e) {  // the connection closes unanswered; the thread goes on
+      std::cerr << "orbilo-server: " << a->name << ": " << e.what() << "\n";
     }
-    if (!signed_in) return error_answer(401, "Please sign in.");
+  });
+  if (!queued) return error_answer(503, busy_message);
+  return std::nullopt;
+}
+
+// On a decode thread: nothing may escape it.
+net::http_response router::prepare_and_commit(const action_request& a, const net::http_request& request) {
+  try {
+    prepared_input ready;
     try {
-      ready = prepare_action(action, cfg_, files);
+      ready = prepare_action(a.name, cfg_, a.files, *pictures_);
     } catch (const domain::api_error& e) {
       return error_answer(e.status, e.message, e.code);
     }
+    return commit(a, request, ready);
+  } catch (const store::db_error& e) {
+    return database_failure(a.name, e);
+  } catch (const std::exception& e) {
+    std::cerr << "orbilo-server: " << a.name << ": " << e.what() << "\n";
+    return error_answer(500, "Something went wrong on the server. Please try again.");
   }
+}
 
+net::http_response router::commit(const action_request& a, const net::http_request& request,
+                                  const prepared_input& ready) {
+  const auto& action = a.name;
+  const auto& bearer = a.bearer;
+  auto request_id = a.request_id;
   bool write = !is_read_only_action(action);
   auto form = keeps_answer(action);
   // Worked out before the write lock is taken: a form's file is hashed whole.
   std::string digest;
-  if (write && request_id == request_id_check::valid) digest = request_digest(body, files);
+  if (write && request_id == request_id_check::valid) digest = request_digest(a.body, a.files);
   for (int attempt = 0;; ++attempt) {
     auto& db = pool_.local();
     domain::context c{db, cfg_, key_, now_seconds(), notify_, live_};
@@ -318,7 +388,7 @@ net::http_response router::run(const std::string& action, const net::http_reques
           tx.commit();
           return again;
         }
-      action_input in{c, body, files, who, request.peer, sign_ins_, registrations_, ready};
+      action_input in{c, a.body, a.files, who, request.peer, sign_ins_, registrations_, ready};
       std::string answer;
       json after;
       try {

@@ -9,6 +9,10 @@
 #include "limits/stores.hpp"
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <memory>
+
+#include "media/decode_queue.hpp"
+#include "media/thumbnailer.hpp"
 #include "net/compressed_cache.hpp"
 #include "net/http.hpp"
 #include "settings.hpp"
@@ -20,17 +24,23 @@ class service;
 
 namespace orbilo::api {
 
+struct prepared_input;
+
 // Routes: POST /device/{action}, OPTIONS preflights for the allowed origins,
 // GET /files/{id} for signed downloads.
 class router : public net::http_handler {
  public:
+  // Without `pictures`, photos are decoded by orbilo-thumbnailer beside this program.
   router(const settings& cfg, store::pool& pool, const auth::key& key, domain::change_notifier notify = {},
          domain::live_access* live = nullptr, const git::service* git = nullptr,
-         limits::stores limits = limits::memory_stores());
+         std::unique_ptr<media::thumbnailer> pictures = nullptr, limits::stores limits = limits::memory_stores());
 
   std::uint64_t body_limit(const std::string& method, const std::string& target,
                            const std::string& content_type) const override;
-  net::http_response handle(const net::http_request& request) override;
+  void handle_async(net::http_request request, net::answer_callback done) override;
+  // The same for a caller that may wait on its own thread (tests, fuzzing).
+  net::http_response handle(const net::http_request& request);
+  void stop() override { decodes_.stop(); }
   struct limit_sizes {
     std::size_t sign_ins;       // accounts and addresses with failed tries or recent sign-ins
     std::size_t registrations;  // addresses that made accounts within the hour
@@ -39,7 +49,14 @@ class router : public net::http_handler {
   limit_sizes limit_size() const;
 
  private:
-  net::http_response run(const std::string& action, const net::http_request& request);
+  struct action_request;
+  // Nothing when the answer comes later, through `finish`, from a decode thread.
+  std::optional<net::http_response> run(const std::string& action, std::shared_ptr<const net::http_request> request,
+                                        const net::answer_callback& finish);
+  net::http_response prepare_and_commit(const action_request& a, const net::http_request& request);
+  net::http_response commit(const action_request& a, const net::http_request& request, const prepared_input& ready);
+  // The headers every answer gets, and its compression.
+  net::http_response decorate(const net::http_request& request, net::http_response answer);
   net::http_response download(const net::http_request& request);
   void end_live_access(const domain::context& c);
   net::http_response oauth_callback(const std::string& provider, const net::http_request& request);
@@ -61,6 +78,9 @@ class router : public net::http_handler {
   // Room for the compressed snapshots of a few dozen busy workspaces.
   net::compressed_cache packed_{32 * 1024 * 1024};
   domain::snapshot_cache snapshots_;
+  std::unique_ptr<media::thumbnailer> pictures_;
+  // Last, so that its threads have ended before anything they use goes.
+  media::decode_queue decodes_{media::decodes_at_once, media::decodes_waiting};
 };
 
 }  // namespace orbilo::api

@@ -6,6 +6,7 @@
 #include "domain/errors.hpp"
 #include "domain/text.hpp"
 #include "media/image_size.hpp"
+#include "media/jpeg_layout.hpp"
 #include "media/thumbnail.hpp"
 #include "store/durable_file.hpp"
 
@@ -13,6 +14,7 @@ namespace orbilo::domain {
 namespace {
 
 constexpr std::size_t file_name_max = 200;
+constexpr const char* unreadable_photo = "This image could not be read. Choose another photo.";
 
 std::string clean_file_name(const std::string& raw) {
   std::string name = raw;
@@ -130,19 +132,26 @@ void set_avatar_seed(context& c, std::int64_t user, const std::string& seed) {
   c.db.run("UPDATE users SET avatar_seed = ? WHERE id = ?", clean, user);
 }
 
-std::string avatar_thumbnail(const settings& cfg, const std::string& bytes) {
+media::image_kind check_avatar(const settings& cfg, const std::string& bytes) {
   if (bytes.empty()) fail(422, "Choose a photo to upload.");
   if (bytes.size() > cfg.avatar_max_bytes)
     fail(413, "Choose a photo that is " + readable_size(cfg.avatar_max_bytes) + " or smaller.");
   auto kind = media::sniff_image(bytes);
   if (kind == media::image_kind::unknown) fail(422, "Choose a PNG, JPEG or WebP image.");
   auto size = media::read_image_size(bytes, kind);
-  if (!size) fail(422, "This image could not be read. Choose another photo.");
+  if (!size) fail(422, unreadable_photo);
   if (size->pixels() > media::max_pixels)
     fail(422, "Choose a photo of at most " + std::to_string(media::max_pixels / 1'000'000) + " megapixels.");
-  auto thumb = media::thumbnail_data_url(bytes, kind);
-  if (!thumb) fail(422, "This image could not be read. Choose another photo.");
-  return *thumb;
+  if (kind == media::image_kind::jpeg && !media::is_common_jpeg(bytes)) fail(422, unreadable_photo);
+  return kind;
+}
+
+std::string avatar_thumbnail(const media::thumbnailer& pictures, const std::string& bytes, media::image_kind kind) {
+  auto made = pictures.make(bytes, kind);
+  using outcome = media::thumbnail_result::outcome;
+  if (made.what == outcome::unreadable) fail(422, unreadable_photo);
+  if (made.what != outcome::made) fail(500, "Something went wrong on the server. Please try again.");
+  return made.data_url;
 }
 
 // Only the thumbnail is kept: the original, with its EXIF and location, is

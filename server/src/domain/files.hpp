@@ -5,6 +5,7 @@
 
 #include "domain/access.hpp"
 #include "domain/context.hpp"
+#include "media/thumbnailer.hpp"
 
 namespace orbilo::domain {
 
@@ -41,10 +42,12 @@ std::optional<download> open_download(context& c, std::int64_t attachment, std::
                                       const std::string& signature);
 
 void set_avatar_seed(context& c, std::int64_t user, const std::string& seed);
-// Checks a profile photo by its content and returns its thumbnail. Decoding
-// takes up to seconds and needs no storage, so it runs before the write
-// transaction opens.
-std::string avatar_thumbnail(const settings& cfg, const std::string& bytes);
+// Checks a profile photo by its content, reading no more than its headers,
+// and returns its kind: what may be refused without decoding is refused here.
+media::image_kind check_avatar(const settings& cfg, const std::string& bytes);
+// The thumbnail of a checked photo. Decoding takes up to seconds and needs no
+// storage, so it runs before the write transaction opens.
+std::string avatar_thumbnail(const media::thumbnailer& pictures, const std::string& bytes, media::image_kind kind);
 void set_avatar_photo(context& c, std::int64_t user, const std::string& thumbnail);
 void reset_avatar(context& c, std::int64_t user);
 

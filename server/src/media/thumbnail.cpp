@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "auth/crypto.hpp"
 #include "media/image_size.hpp"
+#include "media/jpeg_layout.hpp"
 
 namespace orbilo::media {
 namespace {
@@ -104,9 +104,10 @@ image_kind sniff_image(const std::string& bytes) {
   return image_kind::unknown;
 }
 
-std::optional<std::string> thumbnail_data_url(const std::string& bytes, image_kind kind) {
+std::optional<std::string> thumbnail_jpeg(const std::string& bytes, image_kind kind) {
   auto declared = read_image_size(bytes, kind);
   if (!declared || declared->pixels() > max_pixels) return std::nullopt;
+  if (kind == image_kind::jpeg && !is_common_jpeg(bytes)) return std::nullopt;
   pixbuf source;
   if (kind == image_kind::webp) source = decode_webp(bytes);
   else if (kind == image_kind::png) source = decode_with_loader(bytes, "png");
@@ -131,7 +132,20 @@ std::optional<std::string> thumbnail_data_url(const std::string& bytes, image_ki
   }
   std::string jpeg(buffer, size);
   g_free(buffer);
-  return "data:image/jpeg;base64," + auth::base64(jpeg);
+  return jpeg;
+}
+
+std::string jpeg_data_url(const std::string& jpeg) {
+  gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(jpeg.data()), jpeg.size());
+  std::string url = std::string("data:image/jpeg;base64,") + text;
+  g_free(text);
+  return url;
+}
+
+std::optional<std::string> thumbnail_data_url(const std::string& bytes, image_kind kind) {
+  auto jpeg = thumbnail_jpeg(bytes, kind);
+  if (!jpeg) return std::nullopt;
+  return jpeg_data_url(*jpeg);
 }
 
 }  // namespace orbilo::media

@@ -44,13 +44,23 @@ struct http_response {
 // The largest request head a peer may send; bodies are bounded by the handler.
 constexpr std::uint32_t header_limit = 16 * 1024;
 
+// Takes the answer to one request; it may be called on another thread than
+// the one that read the request.
+using answer_callback = std::function<void(http_response)>;
+
 class http_handler {
  public:
   virtual ~http_handler() = default;
   // Largest body accepted for a request, decided from its head.
   virtual std::uint64_t body_limit(const std::string& method, const std::string& target,
                                    const std::string& content_type) const = 0;
-  virtual http_response handle(const http_request& request) = 0;
+  // Answers through `done` once: at once, or later from a thread of the
+  // handler's own when the request waits on slow work (decoding a picture),
+  // so that the threads reading requests never wait on it.
+  virtual void handle_async(http_request request, answer_callback done) = 0;
+  // Called once the request threads have stopped: slow work still running
+  // ends, and what it answers is dropped.
+  virtual void stop() {}
 };
 
 struct tls_material {

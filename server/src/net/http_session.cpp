@@ -144,10 +144,15 @@ class http_session : public std::enable_shared_from_this<http_session> {
     // Upgrades the live channel does not take (another path, or live updates
     // turned off) reach the handler, which refuses them readably.
     in.websocket_upgrade = beast::iequals(req[http::field::upgrade], "websocket");
-    auto out = handler_.handle(in);
-    hold_ = std::min<std::chrono::milliseconds>(out.hold, longest_hold);
     bool keep_alive = req.keep_alive() && !too_large;
-    send(std::move(out), req.version(), keep_alive);
+    auto version = req.version();
+    // Nothing else is read from this connection until the answer is sent.
+    handler_.handle_async(std::move(in), [self = shared_from_this(), version, keep_alive](http_response out) {
+      asio::dispatch(self->stream_.get_executor(), [self, version, keep_alive, out = std::move(out)]() mutable {
+        self->hold_ = std::min<std::chrono::milliseconds>(out.hold, longest_hold);
+        self->send(std::move(out), version, keep_alive);
+      });
+    });
   }
 
   // Taken by value: a snapshot's megabytes move into the response, not copied.

@@ -152,6 +152,8 @@ int serve(const std::string& address, std::uint16_t port, int threads, const tls
   for (int i = 1; i < threads; ++i) pool.emplace_back([&] { ioc.run(); });
   ioc.run();
   for (auto& t : pool) t.join();
+  // Before the connections go with the io_context: slow work must not answer into it.
+  handler.stop();
   return 0;
 }
 
