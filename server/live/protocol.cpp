@@ -69,7 +69,7 @@ bool valid_socket_id(std::string_view id) {
 std::string sign_channel(std::string_view key, std::string_view secret, std::string_view socket_id,
                          std::string_view channel, std::string_view channel_data) {
   std::string message = std::string(socket_id) + ":" + std::string(channel);
-  if (!channel_data.empty()) message += ":" + std::string(channel_data);
+  if (!channel_data.empty()) message.append(":").append(channel_data);
   unsigned char mac[crypto_auth_hmacsha256_BYTES];
   crypto_auth_hmacsha256_state st;
   crypto_auth_hmacsha256_init(&st, reinterpret_cast<const unsigned char*>(secret.data()), secret.size());

@@ -8,8 +8,10 @@ TEST(Text, EmailRuleMatchesTheClient) {
   for (auto* ok : {"a@b.co", "first.last@mail.example.com", "x+tag@d.io"}) EXPECT_TRUE(valid_email(ok)) << ok;
   for (auto* bad : {"", "a@b", "a b@c.de", "@b.co", "a@@b.co", "a@.co", "a@b.", "a@b co.de"})
     EXPECT_FALSE(valid_email(bad)) << bad;
-  EXPECT_TRUE(valid_email(std::string(182, 'a') + "@b.co.uk"));   // 190 characters
-  EXPECT_FALSE(valid_email(std::string(183, 'a') + "@b.co.uk"));  // 191
+  // A local part of n letters at a fixed domain of 8 characters.
+  auto address = [](std::size_t n) { return std::string(n, 'a').append("@b.co.uk"); };
+  EXPECT_TRUE(valid_email(address(182)));   // 190 characters
+  EXPECT_FALSE(valid_email(address(183)));  // 191
   std::string accented;
   for (int i = 0; i < 185; ++i) accented += "é";
   EXPECT_TRUE(valid_email(accented + "@x.io"));  // 190 characters in 375 bytes

@@ -97,8 +97,10 @@ class gitlab : public provider {
     // Only the status labels this server sets are taken off.
     std::string others;
     for (auto& l : api(t, "GET", path).body.value("labels", json::array()))
-      if (l.is_string() && l.get<std::string>().rfind("quil:", 0) == 0 && l.get<std::string>() != label)
-        others += (others.empty() ? "" : ",") + l.get<std::string>();
+      if (l.is_string() && l.get<std::string>().rfind("quil:", 0) == 0 && l.get<std::string>() != label) {
+        if (!others.empty()) others += ',';
+        others += l.get<std::string>();
+      }
     json body{{"state_event", state == "closed" ? "close" : "reopen"}, {"add_labels", label}};
     if (!others.empty()) body["remove_labels"] = others;
     api(t, "PUT", path, body.dump());

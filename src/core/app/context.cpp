@@ -31,7 +31,8 @@ std::string content_policy_for(std::string_view device_api_origin, std::string_v
   }
   if (plain_https_origin(device_api_origin)) {
     auto host = device_api_origin.substr(std::string_view("https://").size());
-    connect += " " + std::string(device_api_origin) + " wss://" + std::string(host);
+    // Appended piece by piece: GCC 12 reports a false -Wrestrict for a literal + std::string chain.
+    connect.append(" ").append(device_api_origin).append(" wss://").append(host);
   }
   return "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; font-src 'self' data:; " +
          connect + "; frame-src 'none'; child-src 'none'";
