@@ -1,5 +1,7 @@
 import { AxeBuilder } from "@axe-core/playwright";
 import type { Page } from "playwright-core";
+import { SETTLED, chipsNotShowing, pageScript } from "../tour/screens.mjs";
+import { avatarState } from "./browser";
 
 interface ContrastData {
   fgColor?: string;
@@ -7,8 +9,30 @@ interface ContrastData {
   contrastRatio?: number;
 }
 
+/** How long a screen may take to settle before the check says what it still waits for. */
+const SETTLE_MS = 20_000;
+
+/**
+ * Waits until what `within` shows no longer depends on timing: no animation runs and
+ * every avatar chip shows the window's avatar state (a person's initials show only
+ * until the picture arrives, and their colours are not the picture's).
+ */
+async function settled(page: Page, within: string): Promise<void> {
+  const state = avatarState(page);
+  const chips = chipsNotShowing(state, within);
+  try {
+    await page.waitForFunction(`(() => { ${pageScript(SETTLED)} })() && (() => { ${chips} })().length === 0`, undefined, {
+      timeout: SETTLE_MS,
+    });
+  } catch (failure) {
+    const waiting = await page.evaluate(`(() => { ${chips} })()`);
+    throw new Error(`${within} did not settle: chips not showing ${state}: ${JSON.stringify(waiting)}`, { cause: failure });
+  }
+}
+
 /** The serious and critical WCAG A/AA findings inside `within` (the open dialog by default), one line each. */
 export async function seriousViolations(page: Page, within = '[role="dialog"]'): Promise<string[]> {
+  await settled(page, within);
   const result = await new AxeBuilder({ page }).include(within).withTags(["wcag2a", "wcag2aa"]).analyze();
   return result.violations
     .filter((violation) => violation.impact === "serious" || violation.impact === "critical")

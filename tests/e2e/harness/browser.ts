@@ -1,6 +1,7 @@
 import { execFileSync } from "node:child_process";
 import { chromium, type Browser, type BrowserContext, type BrowserContextOptions, type Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, inject } from "vitest";
+import type { AvatarState } from "../tour/screens.mjs";
 
 function chromiumPath(): string {
   const configured = process.env.ORBILO_CHROMIUM;
@@ -66,14 +67,30 @@ export interface App {
 export interface AppOptions extends BrowserContextOptions {
   /** A clock that stands still at this moment (timers still run), from the first script on. */
   fixedTime?: Date;
+  /**
+   * What the avatar chips show: every person's picture (by default), or initials for good,
+   * the avatar module's chunk being refused as a failed load would leave them.
+   */
+  avatars?: AvatarState;
+}
+
+// The avatar module's chunk, named after its source file by the client's build.
+const AVATAR_MODULE = "**/assets/avatarModule-*.js";
+const avatarStates = new WeakMap<Page, AvatarState>();
+
+/** What the avatar chips of a window show once settled; axe checks wait for that state. */
+export function avatarState(page: Page): AvatarState {
+  return avatarStates.get(page) ?? "pictures";
 }
 
 /** A fresh window on the client: empty storage, no stored token. */
-export async function openApp(browser: Browser, { fixedTime, ...options }: AppOptions = {}): Promise<App> {
+export async function openApp(browser: Browser, { fixedTime, avatars = "pictures", ...options }: AppOptions = {}): Promise<App> {
   const context = await browser.newContext({ viewport: { width: 1360, height: 880 }, ...options });
   if (fixedTime) await context.clock.setFixedTime(fixedTime);
+  if (avatars === "initials") await context.route(AVATAR_MODULE, (route) => route.abort());
   await context.addInitScript(hostStandIn);
   const page = await context.newPage();
+  avatarStates.set(page, avatars);
   await page.goto(`${inject("webOrigin")}/index.html`);
   return { context, page };
 }

@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startHost } from "../../desktop/harness.mjs";
 import { signIn, startServer } from "../host/window.mjs";
-import { STOPS, SETTLED, reach } from "./screens.mjs";
+import { STOPS, SETTLED, confirm, reach } from "./screens.mjs";
 
 const folder = process.argv[2];
 const WIDTHS = [1360, 560];
@@ -53,12 +53,21 @@ try {
   await until(session, 'return !!document.querySelector("[aria-label=\'Search tasks\']")', "the workspace");
 
   const inPage = (source) => session.execute(source);
+  // Every stop is tried, and the tour fails at the end if any did not show its screen.
+  const failures = [];
   for (const width of WIDTHS) {
     await resize(session, width);
     for (const stop of STOPS) {
-      if (await reach(stop, inPage)) await photograph(session, join(folder, `${stop.name}-${width}.png`));
+      try {
+        await reach(stop, inPage);
+        await photograph(session, join(folder, `${stop.name}-${width}.png`));
+        await confirm(stop, inPage);
+      } catch (failure) {
+        failures.push(`${width} px: ${failure.message}`);
+      }
     }
   }
+  if (failures.length) throw new Error(`${failures.length} stops did not show their screen:\n${failures.join("\n")}`);
   console.log(`The real window's screens are in ${folder}`);
 } finally {
   await host?.stop();

@@ -1,8 +1,9 @@
 // The main screens of the app as stops of a tour, shared by the accessibility
 // journey (Chromium) and the screenshot tour (the real window and Chromium).
 // Every step runs inside the page, so the same list drives Playwright and
-// WebDriver alike. A stop whose way in is not on screen (a view or dialog that
-// has not landed) is skipped by the tour, so new screens are one entry here.
+// WebDriver alike. Each stop names the screen it shows, a view or a dialog by
+// its title, and the tour fails when the window shows any other: a new screen
+// is one entry in STOPS, made with `view` or `dialog`.
 
 /** Page-side helpers, defined once per step; `find` matches a control by its name. */
 const HELPERS = `
@@ -13,10 +14,22 @@ const HELPERS = `
     copy.querySelectorAll("[aria-hidden=true]").forEach((hidden) => hidden.remove());
     return copy.textContent.trim();
   };
-  const top = () => [...document.querySelectorAll("dialog[open], [role=dialog]")].pop() || document;
+  const openDialogs = () => [...document.querySelectorAll("dialog[open], [role=dialog]")];
+  // A dialog's accessible name: its label, or the text of what labels it.
+  const dialogName = (el) =>
+    el.getAttribute("aria-label")?.trim() ||
+    (el.getAttribute("aria-labelledby") ?? "").split(/\\s+/).map((id) => document.getElementById(id)?.textContent ?? "").join(" ").trim();
+  const named = (name, title) => (typeof title === "string" ? name === title : title.test(name));
+  const top = () => openDialogs().pop() || document;
+  // The open dialog of that title; throws while it is not there, so a step waits for it.
+  const dialogNamed = (title) => {
+    const found = openDialogs().find((el) => named(dialogName(el), title));
+    if (!found) throw new Error("no dialog " + title);
+    return found;
+  };
   const find = (name, within = top()) =>
     [...within.querySelectorAll("button, a, summary, [role=tab], [role=menuitem]")].find(
-      (el) => visible(el) && (typeof name === "string" ? nameOf(el) === name : name.test(nameOf(el))));
+      (el) => visible(el) && named(nameOf(el), name));
   const press = (name, within) => {
     const el = find(name, within);
     if (!el) throw new Error("nothing to press named " + name);
@@ -26,106 +39,101 @@ const HELPERS = `
     const menu = find("Menu", document);
     if (menu) menu.click();
   };
+  const pressedView = () => {
+    const tab = document.querySelector(".view-tab[aria-pressed=true]");
+    return tab ? nameOf(tab) : "";
+  };
+  // What the window shows, in the words a stop names its screen with.
+  const shown = () => {
+    const dialogs = openDialogs();
+    if (dialogs.length) return dialogs.map((el) => "the dialog " + JSON.stringify(dialogName(el))).join(" over ");
+    if (pressedView()) return "the " + pressedView() + " view";
+    return "no workspace: " + JSON.stringify(document.body.innerText.slice(0, 80));
+  };
+  // Avatar chips (each has a tooltip; a "+N" chip has none) that do not show the state asked for:
+  // "pictures" (each person's picture drawn) or "initials" (no generated picture anywhere).
+  // A chip without a person shows "–" in both.
+  const chipsNotShowing = (state, within = document) =>
+    [...within.querySelectorAll(".avatar[title]")].filter((chip) => {
+      const img = chip.querySelector("img");
+      const generated = !!img && img.src.startsWith("data:image/svg+xml");
+      if (state === "initials") return generated;
+      if (chip.textContent.trim() === "–") return false;
+      return !img || !img.complete || img.naturalWidth === 0;
+    }).map((chip) => chip.title);
 `;
 
-/** The source of a page-side step: `body` sees the helpers and `args`. */
+/** The source of a page-side step: `body` sees the helpers. */
 export function pageScript(body) {
   return `${HELPERS}\n${body}`;
 }
 
-const dialogOpen = 'return !!document.querySelector("dialog[open], [role=dialog]")';
-const viewStop = (view, selector) => ({
-  name: view.toLowerCase(),
-  available: `return !!find(${JSON.stringify(view)}, document)`,
-  steps: [`press(${JSON.stringify(view)}, document)`],
-  ready: `return !!document.querySelector(${JSON.stringify(selector)})`,
-  dialog: false,
-});
 // A name as page-side source: a string, or a pattern.
 const source = (name) => (name instanceof RegExp ? String(name) : JSON.stringify(name));
-// Ready once the top dialog is the one asked for (by a title pattern, when given): a dialog
-// opened from another is loaded on demand while the first one is still closing.
-const dialogTitled = (title) =>
-  title ? `const open = top(); return open !== document && ${title}.test(open.querySelector("h2")?.textContent ?? "")` : dialogOpen;
-const sidebarDialog = (name, button, extra = [], title) => ({
-  name,
-  steps: ["openNav()", `press(${source(button)}, document)`, ...extra],
-  ready: dialogTitled(title),
-  dialog: true,
+
+/** A view of the workspace: its tab pressed, its content drawn, no dialog open. */
+export const view = (name, selector) => ({
+  name: name.toLowerCase(),
+  screen: `the ${name} view`,
+  steps: [`press(${JSON.stringify(name)}, document)`],
+  shows: `return openDialogs().length === 0 && pressedView() === ${JSON.stringify(name)} && !!document.querySelector(${JSON.stringify(selector)})`,
 });
 
 /**
- * Each stop: `name` (the picture's file name), `steps` (page-side, run in order
- * from the Board with no dialog open; a step may return a number of ms to wait
- * for a state the app reaches later), `ready` (page-side, true once it shows),
- * `available` (page-side, false when the stop's way in is missing) and whether
- * it is a dialog.
+ * A dialog, named by its title (a string, or a pattern): the one dialog open, with
+ * `loaded` (a selector, optional) inside it when its content arrives after it opens.
+ */
+export const dialog = (name, title, steps, { loaded } = {}) => ({
+  name,
+  screen: `the dialog ${title instanceof RegExp ? title : JSON.stringify(title)}`,
+  steps,
+  shows: `const open = openDialogs();
+    return open.length === 1 && named(dialogName(open[0]), ${source(title)})${loaded ? ` && !!open[0].querySelector(${JSON.stringify(loaded)})` : ""}`,
+});
+
+/** A step that presses a control of the side bar, which a narrow window keeps behind its menu. */
+const fromSidebar = (button) => ["openNav()", `press(${source(button)}, document)`];
+/** A step that presses a control inside the open dialog of that title, once that dialog shows. */
+const inDialog = (title, button) => `press(${source(button)}, dialogNamed(${source(title)}))`;
+
+// The editor is titled by the task's key.
+const TASK_KEY = /^[A-Z][A-Z0-9]*-\d+$/;
+const openCard = 'document.querySelector(".task-card").click()';
+const editCard = 'const card = document.querySelector(".task-card"); card.dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 1 })); card.dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 2 }));';
+
+/**
+ * Each stop: `name` (the picture's file name), `screen` (what it shows, in words),
+ * `steps` (page-side, run in order from the Board with no dialog open; a step that
+ * throws is tried again, so it may wait for what it needs) and `shows` (page-side,
+ * true while the window shows that screen and no other).
  */
 export const STOPS = [
-  viewStop("Board", ".board"),
-  viewStop("List", ".list, .list-empty"),
-  viewStop("Calendar", ".calendar"),
-  viewStop("Gantt", ".timeline-view"),
-  {
-    name: "preview",
-    steps: ['press("Board", document)', 'document.querySelector(".task-card").click()'],
-    ready: 'return !!document.querySelector("dialog[open].preview-sheet")',
-    dialog: true,
-  },
-  {
-    name: "editor",
-    steps: ['press("Board", document)', 'const card = document.querySelector(".task-card"); card.dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 1 })); card.dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 2 }));'],
-    ready: 'return !!document.querySelector("[role=dialog] .task-form")',
-    dialog: true,
-  },
-  {
-    name: "new-task",
-    steps: ['press("Add task", document)'],
-    ready: 'return !!document.querySelector("[role=dialog] .task-form")',
-    dialog: true,
-  },
-  {
-    name: "delete-task",
-    steps: ['press("Board", document)', 'const card = document.querySelector(".task-card"); card.dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 1 })); card.dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 2 }));', 'press(/^Delete task/)'],
-    ready: 'return /Delete task/.test(document.querySelector("[role=dialog] h2")?.textContent ?? "")',
-    dialog: true,
-  },
-  sidebarDialog("inbox", /^Inbox/),
-  sidebarDialog("team", /^Team/),
-  sidebarDialog("remove-member", /^Team/, ['press("Remove")']),
-  sidebarDialog("workspaces", /^Orbilo Demo/),
-  sidebarDialog("delete-workspace", /^Orbilo Demo/, ['press("Delete workspace Orbilo Demo")']),
-  sidebarDialog("leave-workspace", /^Orbilo Demo/, ['press("Leave workspace Side Projects")']),
-  sidebarDialog("new-project", "New project"),
-  sidebarDialog("integrations", /^Integrations/),
-  sidebarDialog("settings", /^Settings$/),
-  sidebarDialog("security", /^Settings$/, ["press(/^Security/)"], /^Security/),
-  {
-    name: "delete-project",
-    available: 'return !!find("Delete project", document)',
-    steps: ['press("Delete project", document)'],
-    ready: dialogOpen,
-    dialog: true,
-  },
-  {
-    name: "link-github",
-    available: 'return !!find("Link GitHub", document)',
-    steps: ['press("Link GitHub", document)'],
-    ready: dialogOpen,
-    dialog: true,
-  },
-  {
-    name: "repository",
-    available: 'return !!find("Repository", document)',
-    steps: ['press("Repository", document)'],
-    ready: dialogOpen,
-    dialog: true,
-  },
+  view("Board", ".board"),
+  view("List", ".list, .list-empty"),
+  view("Calendar", ".calendar"),
+  view("Gantt", ".timeline-view"),
+  dialog("preview", "Task details", ['press("Board", document)', openCard], { loaded: ".preview-title" }),
+  dialog("editor", TASK_KEY, ['press("Board", document)', editCard], { loaded: ".task-form" }),
+  dialog("new-task", "New task", ['press("Add task", document)'], { loaded: ".task-form" }),
+  dialog("delete-task", "Delete task", ['press("Board", document)', editCard, inDialog(TASK_KEY, /^Delete task/)]),
+  dialog("inbox", "Inbox · Team activity", fromSidebar(/^Inbox/)),
+  dialog("team", "Team", fromSidebar(/^Team/)),
+  dialog("remove-member", "Remove member", [...fromSidebar(/^Team/), inDialog("Team", "Remove")]),
+  dialog("workspaces", "Workspaces", fromSidebar(/^Orbilo Demo/)),
+  dialog("delete-workspace", "Delete workspace", [...fromSidebar(/^Orbilo Demo/), inDialog("Workspaces", "Delete workspace Orbilo Demo")]),
+  dialog("leave-workspace", "Leave workspace", [...fromSidebar(/^Orbilo Demo/), inDialog("Workspaces", "Leave workspace Side Projects")]),
+  dialog("new-project", "New project", fromSidebar("New project")),
+  dialog("integrations", "Integrations", fromSidebar(/^Integrations/)),
+  dialog("settings", "Settings", fromSidebar(/^Settings$/)),
+  // The tour's own window is a signed-in device, so the list is never empty once loaded.
+  dialog("security", "Security", [...fromSidebar(/^Settings$/), inDialog("Settings", /^Security/)], { loaded: ".device-row" }),
+  dialog("delete-project", "Delete project", ['press("Delete project", document)']),
+  dialog("link-github", "Link GitHub", ['press("Link GitHub", document)']),
 ];
 
 /** Page-side: closes whatever dialog is open, one Close at a time; true once none is left. */
 export const CLOSE_DIALOGS = pageScript(`
-  const open = [...document.querySelectorAll("dialog[open], [role=dialog]")].pop();
+  const open = openDialogs().pop();
   if (!open) return true;
   const close = [...open.querySelectorAll("button")].find((el) => el.getAttribute("aria-label") === "Close" && !el.disabled);
   if (close) close.click();
@@ -137,23 +145,43 @@ export const CLOSE_DIALOGS = pageScript(`
 export const SETTLED = "return document.getAnimations().every((a) => a.playState !== 'running')";
 
 /**
- * Walks to one stop through `run(source)`, which runs page-side source and
- * resolves with its result. Resolves false when the stop is not available.
+ * Page-side: the chips inside `within` (a selector) that do not show `state` yet,
+ * "pictures" or "initials", by their tooltips; none once every chip is settled.
  */
-export async function reach(stop, run, { timeoutMs = 10_000 } = {}) {
+export const chipsNotShowing = (state, within = "body") =>
+  pageScript(`return [...document.querySelectorAll(${JSON.stringify(within)})].flatMap((el) => chipsNotShowing(${JSON.stringify(state)}, el));`);
+
+// Page-side: true once the stop's screen shows, settled: nothing loading and every chip in `avatars`.
+const ready = (stop, avatars) =>
+  pageScript(`return (() => { ${stop.shows} })() && !document.querySelector("[aria-busy=true]") && chipsNotShowing(${JSON.stringify(avatars)}).length === 0`);
+
+/**
+ * Walks to one stop through `run(source)`, which runs page-side source and resolves
+ * with its result, and waits until it shows with the avatar chips in `avatars`
+ * ("pictures" or "initials"). Throws, saying what the window shows instead, when
+ * the stop's screen does not come.
+ */
+export async function reach(stop, run, { timeoutMs = 20_000, avatars = "pictures" } = {}) {
   const poll = async (source, what) => {
-    for (let waited = 0; ; waited += 50) {
+    for (const end = Date.now() + timeoutMs; ; ) {
       if (await run(source)) return;
-      if (waited > timeoutMs) throw new Error(`${stop.name}: ${what} never came`);
+      if (Date.now() > end) throw new Error(`${stop.name}: ${await what()} never came; the window shows ${await run(pageScript("return shown()"))}`);
       await new Promise((ok) => setTimeout(ok, 50));
     }
   };
-  await poll(CLOSE_DIALOGS, "a screen without dialogs");
-  if (stop.available && !(await run(pageScript(stop.available)))) return false;
+  await poll(CLOSE_DIALOGS, () => "a screen without dialogs");
   // A step runs once what it presses is there: a dialog's body may still be loading.
   for (const step of stop.steps)
-    await poll(pageScript(`try { ${step}; } catch { return false; } return true;`), `the way in of step ${step}`);
-  await poll(pageScript(stop.ready), "its screen");
-  await poll(SETTLED, "the end of its animations");
-  return true;
+    await poll(pageScript(`try { ${step}; } catch { return false; } return true;`), () => `the way in of step ${step}`);
+  await poll(ready(stop, avatars), async () => {
+    const chips = await run(chipsNotShowing(avatars));
+    return chips.length ? `${stop.screen} with ${avatars} in every chip (not yet: ${chips.join(", ")})` : stop.screen;
+  });
+  await poll(pageScript(SETTLED), () => `the end of the animations of ${stop.screen}`);
+}
+
+/** Throws unless the window still shows the stop's screen: a picture or check taken at it showed that screen. */
+export async function confirm(stop, run) {
+  if (!(await run(pageScript(stop.shows))))
+    throw new Error(`${stop.name}: the window left ${stop.screen} while it was looked at; it shows ${await run(pageScript("return shown()"))}`);
 }
