@@ -2,9 +2,9 @@ import { readFile } from "node:fs/promises";
 import { resolve } from "node:path";
 import react from "@vitejs/plugin-react";
 import type { Browser, Page } from "playwright-core";
-import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import { launchBrowser, openApp, type App } from "./harness/browser";
+import { buildForProduction } from "./harness/build";
 
 const root = resolve(import.meta.dirname, "../..");
 // Served by the journeys' site, next to the app, so that it shares the server's one allowed origin.
@@ -15,7 +15,7 @@ let app: App | undefined;
 
 beforeAll(async () => {
   process.env.VITE_DEVICE_API_ORIGIN = inject("apiOrigin");
-  await build({
+  await buildForProduction({
     configFile: false,
     root: resolve(root, "tests/e2e/editor-app"),
     base: "./",

@@ -56,12 +56,12 @@ describe("the task preview and the inbox", () => {
     expect(await page.getByRole("dialog").count()).toBe(0);
   });
 
-  it("lists a comment made in the editor in the inbox and opens its task from there", async (ctx) => {
+  it("lists a comment made in the editor in the inbox and opens its task from there", async () => {
     const page = await demoWorkspace();
     await card(page, "Build the hero section").dblclick();
+    // The editor's code loads on demand: the dialog comes once it is there.
     const editor = page.getByRole("dialog").filter({ has: page.getByRole("textbox", { name: "Task title" }) });
-    await page.getByRole("dialog").waitFor();
-    if ((await editor.count()) === 0) ctx.skip("the task editor is not in this build yet");
+    await editor.waitFor();
     const key = await editor.getByRole("heading").first().textContent();
 
     const comment = `Hero copy is final (${Date.now().toString(36)})`;

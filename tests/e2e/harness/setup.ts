@@ -6,7 +6,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import type { TestProject } from "vitest/node";
-import { build } from "vite";
+import { buildForProduction } from "./build";
 import { serverBinary, startServer, type RunningServer } from "./server";
 import { serveClient } from "./static";
 import { makeCertificate } from "./tls";
@@ -39,7 +39,7 @@ export default async function setup(project: TestProject) {
   try {
     server = await startServer(binary, join(work, "data"), tls, site.origin, provider.env, postgresDatabase());
     process.env.VITE_DEVICE_API_ORIGIN = server.origin;
-    await build({
+    await buildForProduction({
       configFile: join(root, "apps/web/vite.config.ts"),
       build: { outDir: web, emptyOutDir: true },
       logLevel: "warn",
