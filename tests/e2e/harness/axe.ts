@@ -19,14 +19,12 @@ const SETTLE_MS = 20_000;
  */
 async function settled(page: Page, within: string): Promise<void> {
   const state = avatarState(page);
-  const chips = chipsNotShowing(state, within);
-  try {
-    await page.waitForFunction(`(() => { ${pageScript(SETTLED)} })() && (() => { ${chips} })().length === 0`, undefined, {
-      timeout: SETTLE_MS,
-    });
-  } catch (failure) {
-    const waiting = await page.evaluate(`(() => { ${chips} })()`);
-    throw new Error(`${within} did not settle: chips not showing ${state}: ${JSON.stringify(waiting)}`, { cause: failure });
+  const chips = `(() => { ${chipsNotShowing(state, within)} })()`;
+  // Polled from here: the page's content policy refuses the string evaluation of waitForFunction.
+  for (const end = Date.now() + SETTLE_MS; ; ) {
+    if (await page.evaluate(`(() => { ${pageScript(SETTLED)} })() && ${chips}.length === 0`)) return;
+    if (Date.now() > end) throw new Error(`${within} did not settle: chips not showing ${state}: ${JSON.stringify(await page.evaluate(chips))}`);
+    await new Promise((ok) => setTimeout(ok, 50));
   }
 }
 
