@@ -1,5 +1,5 @@
 import { flushSync } from "react-dom";
-import { loadAvatarModule } from "../../../apps/web/admin/avatars";
+import { loadAvatarModule } from "../../../apps/web/shared/avatars";
 import { createRoot } from "react-dom/client";
 import { viewInScreen as view } from "../screen";
 import { refreshed, snapshotOf } from "../workload";

@@ -1,11 +1,22 @@
 import { Suspense, useCallback, useLayoutEffect, useRef } from "react";
 import { ErrorBoundary } from "../../core/boundary";
 import "./shell.css";
+import {
+  ActionsContext,
+  ArrangementContext,
+  DialogContext,
+  DraftContext,
+  ScopeContext,
+  ToastContext,
+  WorkspaceContext,
+  useArrangement,
+  useScope,
+  useShellActions,
+} from "./context";
 import { DialogFrame } from "./DialogFrame";
 import { Header } from "./Header";
 import { Heading } from "./Heading";
 import { ScreensContext, useScreens, type Screens } from "./screens";
-import { ShellContext, useShell } from "./ShellContext";
 import { Sidebar } from "./Sidebar";
 import { Toast } from "./Toast";
 import { Toolbar } from "./Toolbar";
@@ -13,6 +24,7 @@ import type { WorkspaceProps } from "./types";
 import { useShellKeys } from "./useShellKeys";
 import { useShellState } from "./useShellState";
 import { useFreshTask } from "./useFreshTask";
+import { useView } from "./viewStore";
 
 export interface WorkspaceScreenProps extends WorkspaceProps {
   /** The views and dialogs to show, as the composition root built them. */
@@ -29,29 +41,46 @@ export function WorkspaceScreen({ screens, ...props }: WorkspaceScreenProps) {
 }
 
 function Shell(props: WorkspaceProps) {
-  const shell = useShellState(props);
-  useShellKeys(shell);
-  const classes = ["workspace", shell.sidebarCollapsed ? "sidebar-collapsed" : "", shell.navExpanded ? "nav-expanded" : ""];
+  const { workspace, query, dialog, draft, toasts, arrangement, actions } = useShellState(props);
+  useShellKeys({ dialog: dialog.dialog, taskSaving: draft.taskSaving, isViewer: workspace.isViewer, actions });
+  const classes = ["workspace", arrangement.sidebarCollapsed ? "sidebar-collapsed" : "", arrangement.navExpanded ? "nav-expanded" : ""];
   return (
-    <ShellContext.Provider value={shell}>
-      <div className={classes.filter(Boolean).join(" ")}>
-        <Sidebar />
-        {shell.navExpanded && <button type="button" className="nav-shade" aria-label="Close navigation" onClick={() => shell.setNavExpanded(false)} />}
-        <main className="main">
-          <Header />
-          <Heading />
-          <Toolbar />
-          <ViewArea />
-        </main>
-        <Toast />
-        <DialogFrame />
-      </div>
-    </ShellContext.Provider>
+    <ActionsContext.Provider value={actions}>
+      <WorkspaceContext.Provider value={workspace}>
+        <ScopeContext.Provider value={query}>
+          <ArrangementContext.Provider value={arrangement}>
+            <DialogContext.Provider value={dialog}>
+              <DraftContext.Provider value={draft}>
+                <ToastContext.Provider value={toasts}>
+                  <div className={classes.filter(Boolean).join(" ")}>
+                    <Sidebar />
+                    {arrangement.navExpanded && (
+                      <button type="button" className="nav-shade" aria-label="Close navigation" onClick={() => actions.setNavExpanded(false)} />
+                    )}
+                    <main className="main">
+                      <Header />
+                      <Heading />
+                      <Toolbar />
+                      <ViewArea />
+                    </main>
+                    <Toast />
+                    <DialogFrame />
+                  </div>
+                </ToastContext.Provider>
+              </DraftContext.Provider>
+            </DialogContext.Provider>
+          </ArrangementContext.Provider>
+        </ScopeContext.Provider>
+      </WorkspaceContext.Provider>
+    </ActionsContext.Provider>
   );
 }
 
 function ViewArea() {
-  const { view, visible, scope, freshTask, setFreshTask } = useShell();
+  const view = useView();
+  const { visible, scope } = useScope();
+  const { freshTask } = useArrangement();
+  const { setFreshTask } = useShellActions();
   const View = useScreens().views[view];
   const area = useRef<HTMLElement>(null);
   const settled = useCallback(() => setFreshTask(null), [setFreshTask]);

@@ -1,0 +1,85 @@
+import { useEffect, useLayoutEffect, useState } from "react";
+import { useLatest } from "../../shared/useLatest";
+
+/** The part of a scroller's content in view, and the width of the columns of cards inside it. */
+export interface Viewport {
+  top: number;
+  height: number;
+  /** A column's width, as its cards are laid out. */
+  width: number;
+}
+
+/**
+ * The scroll position is followed in steps of this many pixels: a view mounts the
+ * cards of a band this much taller than the screen on each side, so moving within
+ * a step shows no edge and renders nothing.
+ */
+export const SCROLL_STEP = 400;
+
+/** What a view assumes before the first layout report (and in layout-less tests). */
+const BEFORE_LAYOUT = { top: 0, height: 1200, width: 240 };
+
+/**
+ * One scroll subscription and one resize observation for a whole view. Sizes come
+ * only from the observer's reports, which arrive after the browser's own layout, and
+ * the scroll handler reads the position alone: nothing here lays out the page.
+ */
+export function useViewport(scroller: HTMLElement | null, column: HTMLElement | null): Viewport {
+  const [viewport, setViewport] = useState<Viewport>(() => ({ ...BEFORE_LAYOUT, height: Math.max(BEFORE_LAYOUT.height, window.innerHeight) }));
+
+  useEffect(() => {
+    if (!scroller) return;
+    const onScroll = () => {
+      const top = Math.floor(scroller.scrollTop / SCROLL_STEP) * SCROLL_STEP;
+      setViewport((was) => (was.top === top ? was : { ...was, top }));
+    };
+    scroller.addEventListener("scroll", onScroll, { passive: true });
+    onScroll();
+    return () => scroller.removeEventListener("scroll", onScroll);
+  }, [scroller]);
+
+  useEffect(() => {
+    if (!scroller || typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver((entries) => {
+      setViewport((was) => {
+        let { height, width } = was;
+        for (const entry of entries) {
+          if (entry.target === scroller) height = entry.contentRect.height;
+          else width = entry.contentRect.width;
+        }
+        return height === was.height && width === was.width ? was : { ...was, height, width };
+      });
+    });
+    observer.observe(scroller);
+    if (column) observer.observe(column);
+    return () => observer.disconnect();
+  }, [scroller, column]);
+
+  return viewport;
+}
+
+/** A card's place in its scroller's content. */
+export interface Place {
+  top: number;
+  bottom: number;
+}
+
+/**
+ * A card moved from the keyboard, or one just created, may land far from what is in
+ * view: scroll to it so it mounts (and takes the focus, or its highlight). Runs when
+ * `cards` (the view's columns) or `ids` change, never while the user scrolls.
+ */
+export function useScrollToCard(scroller: HTMLElement | null, viewport: Viewport, locate: (taskId: number) => Place | null, ids: readonly (number | null)[], cards: unknown) {
+  const scroll = useLatest({
+    to: (taskId: number | null) => {
+      const place = taskId === null || !scroller ? null : locate(taskId);
+      if (!place || !scroller) return;
+      if (place.top < viewport.top || place.bottom > viewport.top + viewport.height) scroller.scrollTo({ top: place.top });
+    },
+  });
+  const [first = null, second = null] = ids;
+  useLayoutEffect(() => {
+    scroll.to(first);
+    scroll.to(second);
+  }, [cards, first, second, scroll]);
+}
