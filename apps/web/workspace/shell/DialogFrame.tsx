@@ -4,6 +4,7 @@ import { ErrorBoundary, PartFailed, type Recovery } from "../../core/boundary";
 import { dialogTitle, dialogWidth, type DialogName } from "./dialogs";
 import { useScreens } from "./screens";
 import { useDialog, useDraft, useShellActions, useToasts, useWorkspace } from "./context";
+import "./DialogFrame.css";
 
 const FOCUSABLE = 'button:not(:disabled), [href], input:not(:disabled), select:not(:disabled), textarea:not(:disabled), [tabindex]:not([tabindex="-1"])';
 

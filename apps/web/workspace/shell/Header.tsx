@@ -2,6 +2,7 @@ import { ChevronRight, Menu, PanelLeft, Search } from "lucide-react";
 import { ALL_TASKS } from "../tasks/scope";
 import { AvatarChip } from "../../shared/avatars";
 import { useArrangement, useScope, useShellActions, useWorkspace } from "./context";
+import "./Header.css";
 
 export function Header() {
   const { data, offline } = useWorkspace();

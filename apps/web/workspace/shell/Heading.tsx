@@ -2,6 +2,7 @@ import { Plus, Star, UserPlus } from "lucide-react";
 import { visibleMembers } from "../tasks/people";
 import { AvatarChip } from "../../shared/avatars";
 import { useArrangement, useScope, useShellActions, useWorkspace } from "./context";
+import "./Heading.css";
 
 const GROUP_SIZE = 4;
 

@@ -3,6 +3,7 @@ import { useId } from "react";
 import { PRIORITIES } from "../../core/records";
 import { SORTS } from "../tasks/visibleTasks";
 import { useScope, useShellActions, useWorkspace } from "./context";
+import "./Popovers.css";
 
 export function FilterPopover() {
   const { data } = useWorkspace();

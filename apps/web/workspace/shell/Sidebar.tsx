@@ -5,6 +5,7 @@ import { AvatarChip, initials } from "../../shared/avatars";
 import { roleLabel } from "../tasks/roles";
 import { useArrangement, useScope, useShellActions, useWorkspace } from "./context";
 import { orderProjects } from "./stars";
+import "./Sidebar.css";
 
 export function Sidebar() {
   const { data, canCreateProject } = useWorkspace();

@@ -1,5 +1,6 @@
 import { X } from "lucide-react";
 import { useDialog, useShellActions, useToasts } from "./context";
+import "./Toast.css";
 
 export function Toast() {
   const { notice, error } = useToasts();

@@ -7,6 +7,7 @@ import { FilterPopover, SortPopover } from "./Popovers";
 import { useArrangement, useScope, useShellActions, useWorkspace } from "./context";
 import { useView } from "./viewStore";
 import { VIEWS, type View } from "../../core/records";
+import "./Toolbar.css";
 
 const VIEW_ICONS: Record<View, LucideIcon> = { Board: Columns3, List, Calendar, Gantt: ChartGantt };
 

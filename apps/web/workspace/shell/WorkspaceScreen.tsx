@@ -1,6 +1,8 @@
 import { Suspense, useCallback, useLayoutEffect, useRef } from "react";
 import { ErrorBoundary } from "../../core/boundary";
-import "./shell.css";
+// The frame and the shared buttons first: the parts' own styles refine them.
+import "./WorkspaceScreen.css";
+import "./controls.css";
 import {
   ActionsContext,
   ArrangementContext,
