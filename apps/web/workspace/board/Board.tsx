@@ -5,7 +5,7 @@ import { useLatest } from "../../shared/useLatest";
 import { StatusChip } from "../chips";
 import type { Snapshot, Task } from "../shell";
 import { CardActionsContext, useStableCardActions, type ViewOperations } from "./actions";
-import { cardShape, type CardShape } from "./anatomy";
+import { shapeCache, type CardShape } from "./anatomy";
 import { CardColumn } from "./CardColumn";
 import { cardProps, useCardSource, type CardFlags, type CardSource } from "./cards";
 import { boardLanes, droppedTask } from "./lanes";
@@ -47,13 +47,14 @@ export function Board(props: BoardProps) {
   const viewport = useViewport(scroller, firstColumn);
 
   // Every lane is as wide as the others, so one column's width sizes every card.
+  const shapeOf = useMemo(() => shapeCache(viewport.width, source.comments, source.today, false), [viewport.width, source]);
   const lanes = useMemo<LaneColumn[]>(
     () =>
       boardLanes(tasks).map(({ status, tasks }) => {
-        const shapes = tasks.map((task) => cardShape({ task, comments: source.comments.get(task.id) ?? 0, today: source.today, list: false }, viewport.width));
+        const shapes = tasks.map(shapeOf);
         return { status, tasks, shapes, stack: stackOf(shapes.map((shape) => shape.height), CARD_GAP) };
       }),
-    [tasks, source, viewport.width],
+    [tasks, shapeOf],
   );
   // The band of the board's content whose cards are mounted, lane heads excluded.
   const from = viewport.top - SCROLL_STEP - LANE_HEAD;

@@ -1,7 +1,7 @@
 import { useMemo, useState, useSyncExternalStore } from "react";
 import type { Snapshot, Task } from "../shell";
 import { CardActionsContext, useStableCardActions, type ViewOperations } from "./actions";
-import { cardShape, LIST_ROW, type CardShape } from "./anatomy";
+import { LIST_ROW, shapeCache, type CardShape } from "./anatomy";
 import { CardColumn } from "./CardColumn";
 import { cardProps, useCardSource, type CardFlags } from "./cards";
 import { cardsBetween, stackOf } from "./stack";
@@ -49,13 +49,8 @@ export function TaskList(props: TaskListProps) {
   // The list scrolls with the view area around it.
   const scroller = list?.closest<HTMLElement>(".view-area") ?? null;
   const viewport = useViewport(scroller, list);
-  const shapes = useMemo(
-    () =>
-      tasks.map((task) =>
-        rows ? ROW_SHAPE : cardShape({ task, comments: source.comments.get(task.id) ?? 0, today: source.today, list: true }, viewport.width),
-      ),
-    [tasks, rows, source, viewport.width],
-  );
+  const shapeOf = useMemo(() => (rows ? () => ROW_SHAPE : shapeCache(viewport.width, source.comments, source.today, true)), [rows, viewport.width, source]);
+  const shapes = useMemo(() => tasks.map(shapeOf), [tasks, shapeOf]);
   const stack = useMemo(() => stackOf(shapes.map((shape) => shape.height), ROW_GAP), [shapes]);
   const locate = (taskId: number) => {
     const index = tasks.findIndex((task) => task.id === taskId);

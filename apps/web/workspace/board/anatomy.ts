@@ -76,6 +76,19 @@ function coverHeight(width: number): number {
   return Math.round(Math.min(CARD.coverMax, width / CARD.coverRatio));
 }
 
+/**
+ * Shapes by task for one card width and one snapshot's lookups: the snapshot cache keeps
+ * an unchanged task the same object, so a refresh shapes only the tasks that changed.
+ */
+export function shapeCache(width: number, comments: ReadonlyMap<number, number>, today: string, list: boolean) {
+  const shapes = new WeakMap<Task, CardShape>();
+  return (task: Task): CardShape => {
+    let shape = shapes.get(task);
+    if (!shape) shapes.set(task, (shape = cardShape({ task, comments: comments.get(task.id) ?? 0, today, list }, width)));
+    return shape;
+  };
+}
+
 /** The rows of a stacked card `width` pixels wide, and its height. */
 export function cardShape(facts: CardFacts, width: number): CardShape {
   const { task, list } = facts;

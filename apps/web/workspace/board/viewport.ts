@@ -14,10 +14,10 @@ export interface Viewport {
  * cards of a band this much taller than the screen on each side, so moving within
  * a step shows no edge and renders nothing.
  */
-export const SCROLL_STEP = 400;
+export const SCROLL_STEP = 200;
 
-/** What a view assumes before the first layout report (and in layout-less tests). */
-const BEFORE_LAYOUT = { top: 0, height: 1200, width: 240 };
+/** What a view assumes before the first layout report: the window's height, a lane's width. */
+const BEFORE_LAYOUT = { top: 0, height: 900, width: 240 };
 
 /**
  * One scroll subscription and one resize observation for a whole view. Sizes come
@@ -25,7 +25,7 @@ const BEFORE_LAYOUT = { top: 0, height: 1200, width: 240 };
  * the scroll handler reads the position alone: nothing here lays out the page.
  */
 export function useViewport(scroller: HTMLElement | null, column: HTMLElement | null): Viewport {
-  const [viewport, setViewport] = useState<Viewport>(() => ({ ...BEFORE_LAYOUT, height: Math.max(BEFORE_LAYOUT.height, window.innerHeight) }));
+  const [viewport, setViewport] = useState<Viewport>(() => ({ ...BEFORE_LAYOUT, height: window.innerHeight || BEFORE_LAYOUT.height }));
 
   useEffect(() => {
     if (!scroller) return;
