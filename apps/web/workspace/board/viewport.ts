@@ -58,7 +58,7 @@ export function useViewport(scroller: HTMLElement | null, column: HTMLElement | 
   return viewport;
 }
 
-/** A card's place in its scroller's content. */
+/** Where to scroll to bring a card to the top of the view (below any sticky head), and where the card ends. */
 export interface Place {
   top: number;
   bottom: number;
