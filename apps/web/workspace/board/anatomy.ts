@@ -1,6 +1,5 @@
 import type { Task } from "../../core/records";
-import { dueLabel } from "../dates";
-import { SHOWN_ASSIGNEES, checkProgress } from "./card";
+import { SHOWN_ASSIGNEES } from "./card";
 
 // A card's rows and their heights as board.css draws them, so a column knows how tall
 // every card is without laying one out. A card states the rows it was given (the
@@ -57,14 +56,24 @@ export function titleLines(title: string, width: number): 1 | 2 {
 /** The meta row's width on one line: due date, comment count, checklist count, assignee chips. */
 export function metaWidth({ task, comments, today }: CardFacts): number {
   const items: number[] = [];
-  if (task.due) items.push(META_ICON + dueLabel(task.due, today).length * META_CHAR);
+  if (task.due) items.push(META_ICON + dueChars(task.due, today) * META_CHAR);
   if (comments > 0) items.push(META_ICON + String(comments).length * META_CHAR);
-  const progress = checkProgress(task.checks);
-  if (progress.total > 0) items.push(META_ICON + `${progress.done}/${progress.total}`.length * META_CHAR);
+  const total = task.checks.length;
+  if (total > 0) {
+    let done = 0;
+    for (const check of task.checks) if (check.done) done++;
+    items.push(META_ICON + (String(done).length + 1 + String(total).length) * META_CHAR);
+  }
   const people = Math.max(1, assigneeCount(task));
   const chips = Math.min(people, SHOWN_ASSIGNEES) + (people > SHOWN_ASSIGNEES ? 1 : 0);
   items.push(CHIP + (chips - 1) * CHIP_STEP);
   return items.reduce((sum, width) => sum + width, 0) + (items.length - 1) * META_GAP;
+}
+
+/** The length of the due date's label, "Today" or "Mar 5", read off the Day string: a board counts it for every card. */
+function dueChars(due: string, today: string): number {
+  if (due === today) return 5;
+  return due.length === 10 ? (due[8] === "0" ? 5 : 6) : due.length;
 }
 
 function assigneeCount(task: Task): number {
@@ -81,10 +90,12 @@ function coverHeight(width: number): number {
  * an unchanged task the same object, so a refresh shapes only the tasks that changed.
  */
 export function shapeCache(width: number, comments: ReadonlyMap<number, number>, today: string, list: boolean) {
-  const shapes = new WeakMap<Task, CardShape>();
+  const shapes = new Map<number, { task: Task; shape: CardShape }>();
   return (task: Task): CardShape => {
-    let shape = shapes.get(task);
-    if (!shape) shapes.set(task, (shape = cardShape({ task, comments: comments.get(task.id) ?? 0, today, list }, width)));
+    const known = shapes.get(task.id);
+    if (known?.task === task) return known.shape;
+    const shape = cardShape({ task, comments: comments.get(task.id) ?? 0, today, list }, width);
+    shapes.set(task.id, { task, shape });
     return shape;
   };
 }

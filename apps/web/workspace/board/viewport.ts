@@ -34,20 +34,25 @@ export function useViewport(scroller: HTMLElement | null, column: HTMLElement | 
       setViewport((was) => (was.top === top ? was : { ...was, top }));
     };
     scroller.addEventListener("scroll", onScroll, { passive: true });
-    onScroll();
     return () => scroller.removeEventListener("scroll", onScroll);
   }, [scroller]);
 
   useEffect(() => {
     if (!scroller || typeof ResizeObserver === "undefined") return;
+    // The first report also gives where the scroller already stands (a view that takes
+    // over a scrolled area): read then, after the browser's own layout, it costs nothing.
+    let first = true;
     const observer = new ResizeObserver((entries) => {
+      const top = first ? Math.floor(scroller.scrollTop / SCROLL_STEP) * SCROLL_STEP : null;
+      first = false;
       setViewport((was) => {
         let { height, width } = was;
         for (const entry of entries) {
           if (entry.target === scroller) height = entry.contentRect.height;
           else width = entry.contentRect.width;
         }
-        return height === was.height && width === was.width ? was : { ...was, height, width };
+        const at = top ?? was.top;
+        return height === was.height && width === was.width && at === was.top ? was : { top: at, height, width };
       });
     });
     observer.observe(scroller);
