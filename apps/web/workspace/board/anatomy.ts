@@ -55,19 +55,27 @@ export function titleLines(title: string, width: number): 1 | 2 {
 
 /** The meta row's width on one line: due date, comment count, checklist count, assignee chips. */
 export function metaWidth({ task, comments, today }: CardFacts): number {
-  const items: number[] = [];
-  if (task.due) items.push(META_ICON + dueChars(task.due, today) * META_CHAR);
-  if (comments > 0) items.push(META_ICON + String(comments).length * META_CHAR);
+  // Summed in place: a board counts this for every card.
+  let width = 0;
+  let gaps = 0;
+  if (task.due) {
+    width += META_ICON + dueChars(task.due, today) * META_CHAR;
+    gaps++;
+  }
+  if (comments > 0) {
+    width += META_ICON + String(comments).length * META_CHAR;
+    gaps++;
+  }
   const total = task.checks.length;
   if (total > 0) {
     let done = 0;
     for (const check of task.checks) if (check.done) done++;
-    items.push(META_ICON + (String(done).length + 1 + String(total).length) * META_CHAR);
+    width += META_ICON + (String(done).length + 1 + String(total).length) * META_CHAR;
+    gaps++;
   }
   const people = Math.max(1, assigneeCount(task));
   const chips = Math.min(people, SHOWN_ASSIGNEES) + (people > SHOWN_ASSIGNEES ? 1 : 0);
-  items.push(CHIP + (chips - 1) * CHIP_STEP);
-  return items.reduce((sum, width) => sum + width, 0) + (items.length - 1) * META_GAP;
+  return width + CHIP + (chips - 1) * CHIP_STEP + gaps * META_GAP;
 }
 
 /** The length of the due date's label, "Today" or "Mar 5", read off the Day string: a board counts it for every card. */
