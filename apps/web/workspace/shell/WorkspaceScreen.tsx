@@ -1,4 +1,4 @@
-import { Suspense, useCallback, useLayoutEffect, useRef } from "react";
+import { Suspense, useCallback, useLayoutEffect, useMemo, useRef } from "react";
 import { ErrorBoundary } from "../../core/boundary";
 // The frame and the shared buttons first: the parts' own styles refine them.
 import "./WorkspaceScreen.css";
@@ -96,10 +96,13 @@ function ViewArea() {
     shownScope.current = scope;
     element.scrollTop = element.scrollLeft = 0;
   }, [scope]);
+  // The same element while the view, its scope and its tasks stay: the arrangement read
+  // here (a popover, the sidebar) changes nothing the view shows.
+  const content = useMemo(() => View && <View key={String(scope)} tasks={visible} />, [View, scope, visible]);
   return (
     <section ref={area} className="view-area" aria-label={`${view} view`}>
       <ErrorBoundary key={`${view} ${scope}`} part={`the ${view} view`}>
-        <Suspense fallback={null}>{View && <View key={String(scope)} tasks={visible} />}</Suspense>
+        <Suspense fallback={null}>{content}</Suspense>
       </ErrorBoundary>
     </section>
   );
