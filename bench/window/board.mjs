@@ -150,9 +150,19 @@ for (const side of ["webkit", "chromium"]) {
   const firstAt = (total) => median(results[side][total].map((s) => s.board.ms));
   const [small] = SIZES;
   rows.push(row({ figure: `Board first render, ${steady} tasks, ${NAMES[side]}`, now: ms(firstAt(STEADY)), reference: `${ms(firstAt(small))} at ${small}`, ratio: firstAt(STEADY) / firstAt(small), limit: 2 }));
-  // The largest board against the one a twentieth of its size (20,000 against 1,000).
+  // The largest board against the one a twentieth of its size (20,000 against 1,000), from the
+  // answer's arrival: the client's part, without the server's time to write the larger answer.
   const base = SIZES.find((size) => size * 20 >= LARGEST) ?? small;
-  if (LARGEST > STEADY) rows.push(row({ figure: `Board first render, ${count(LARGEST)} tasks, ${NAMES[side]}`, now: ms(firstAt(LARGEST)), reference: `${ms(firstAt(base))} at ${count(base)}`, ratio: firstAt(LARGEST) / firstAt(base), limit: 2 }));
+  const renderAt = (total) => median(results[side][total].map((s) => s.board.ms - s.board.answer));
+  if (LARGEST > STEADY) {
+    rows.push(row({
+      figure: `Board first render from the answer, ${count(LARGEST)} tasks, ${NAMES[side]}`,
+      now: `${ms(renderAt(LARGEST))} (${ms(firstAt(LARGEST))} from the request)`,
+      reference: `${ms(renderAt(base))} at ${count(base)} (${ms(firstAt(base))})`,
+      ratio: renderAt(LARGEST) / renderAt(base),
+      limit: 2,
+    }));
+  }
 }
 const longest = median(results.chromium[STEADY].map((s) => s.board.longest));
 rows.push(row({ figure: `longest main-thread task, Board first render at ${steady}, Chromium`, now: ms(longest), reference: "50 ms", ratio: longest / 50, limit: 1, target: "no task over 50 ms" }));
