@@ -34,10 +34,14 @@ export interface Range {
   end: number;
 }
 
-/** The cards of a column that stand between `from` and `to`, in the column's own pixels. */
+/** Below this many cards a column mounts them all: windowing a short column buys nothing. */
+export const WINDOW_FROM = 60;
+
+/** The cards of a column that stand between `from` and `to`, in the column's own pixels; all of a short one. */
 export function cardsBetween(stack: Stack, from: number, to: number): Range {
   const count = stack.tops.length - 1;
-  if (count === 0 || to <= 0 || from >= stack.height) return { start: 0, end: 0 };
+  if (count < WINDOW_FROM) return { start: 0, end: count };
+  if (to <= 0 || from >= stack.height) return { start: 0, end: 0 };
   const first = firstEndingBelow(stack.tops, count, Math.max(0, from));
   const last = firstEndingBelow(stack.tops, count, to);
   return { start: first, end: Math.min(count, last + 1) };
