@@ -127,12 +127,13 @@ describe.each<View>(["Board", "List"])("a refresh of the %s", (view) => {
     expect({ commits, cards: rendered.cards, columns: rendered.columns }).toEqual({ commits: 0, cards: [], columns: [] });
   });
 
-  it("with one task changed renders that card only", async () => {
+  it("with one task changed renders that card and its column only", async () => {
     answer = answerText({ 111: { title: "Renamed" } });
     await refresh();
     expect(screen.getAllByText("Renamed").length).toBeGreaterThan(0);
     expect(rendered.cards).toEqual([111]);
-    // The columns lay out the new task list again; each other card skips its render.
-    expect(rendered.columns.length).toBeGreaterThan(0);
+    // On the Board only the card's lane; the List is one column of every task.
+    expect(rendered.columns).toHaveLength(1);
+    if (view === "Board") expect(rendered.columns).toEqual(["To Do"]);
   });
 });

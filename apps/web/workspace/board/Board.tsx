@@ -36,6 +36,22 @@ interface LaneColumn {
   stack: Stack;
 }
 
+/**
+ * A lane's column, kept while its tasks are the same objects in the same order (the
+ * snapshot cache keeps unchanged records), so a refresh renders only the lanes it changed.
+ */
+function laneKeeper(shapeOf: (task: Task) => CardShape) {
+  const kept = new Map<Status, LaneColumn>();
+  return (status: Status, tasks: Task[]): LaneColumn => {
+    const was = kept.get(status);
+    if (was && was.tasks.length === tasks.length && was.tasks.every((task, i) => task === tasks[i])) return was;
+    const shapes = tasks.map(shapeOf);
+    const lane = { status, tasks, shapes, stack: stackOf(shapes.map((shape) => shape.height), CARD_GAP) };
+    kept.set(status, lane);
+    return lane;
+  };
+}
+
 /** The visible tasks in one lane per status; cards change status by drag and drop. */
 export function Board(props: BoardProps) {
   const { tasks, isViewer, inFlight } = props;
@@ -47,15 +63,8 @@ export function Board(props: BoardProps) {
   const viewport = useViewport(scroller, firstColumn);
 
   // Every lane is as wide as the others, so one column's width sizes every card.
-  const shapeOf = useMemo(() => shapeCache(viewport.width, source.comments, source.today, false), [viewport.width, source]);
-  const lanes = useMemo<LaneColumn[]>(
-    () =>
-      boardLanes(tasks).map(({ status, tasks }) => {
-        const shapes = tasks.map(shapeOf);
-        return { status, tasks, shapes, stack: stackOf(shapes.map((shape) => shape.height), CARD_GAP) };
-      }),
-    [tasks, shapeOf],
-  );
+  const laneOf = useMemo(() => laneKeeper(shapeCache(viewport.width, source.comments, source.today, false)), [viewport.width, source]);
+  const lanes = useMemo(() => boardLanes(tasks).map(({ status, tasks }) => laneOf(status, tasks)), [tasks, laneOf]);
   // The band of the board's content whose cards are mounted, lane heads excluded.
   const from = viewport.top - SCROLL_STEP - LANE_HEAD;
   const to = viewport.top + viewport.height + 2 * SCROLL_STEP - LANE_HEAD;
