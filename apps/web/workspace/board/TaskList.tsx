@@ -22,21 +22,12 @@ export interface TaskListProps extends ViewOperations {
 const ROW_GAP = 10;
 const LIST_TOP = 18;
 
-// Above this width a card is laid out as one row of four columns, as board.css says.
-const ROWS = "(min-width: 881px)";
+// From this width a card is laid out as one row of four columns, as board.css says;
+// layout-less tests have no media queries and get the rows.
+const ROWS = typeof window.matchMedia === "function" ? window.matchMedia("(min-width: 881px)") : null;
 const ROW_SHAPE: CardShape = { titleLines: 1, metaLines: 1, cover: 0, height: LIST_ROW };
-
-function useRows(): boolean {
-  return useSyncExternalStore(
-    (changed) => {
-      const query = window.matchMedia?.(ROWS);
-      query?.addEventListener("change", changed);
-      return () => query?.removeEventListener("change", changed);
-    },
-    // Layout-less tests have no media queries; they get the rows.
-    () => window.matchMedia?.(ROWS).matches ?? true,
-  );
-}
+const watchRows = (changed: () => void) => (ROWS?.addEventListener("change", changed), () => ROWS?.removeEventListener("change", changed));
+const useRows = () => useSyncExternalStore(watchRows, () => ROWS?.matches ?? true);
 
 /** The visible tasks as one column of cards, laid out as rows on wide windows. */
 export function TaskList(props: TaskListProps) {

@@ -6,7 +6,7 @@ const TODAY = "2026-03-10";
 const checks = (done: number, total: number) => Array.from({ length: total }, (_, i) => ({ text: `Step ${i}`, done: i < done }));
 // A card 240 px wide has 212 px for its text.
 const shape = (fields: Parameters<typeof fixtureTask>[1], { list = false, comments = 0, width = 240 } = {}) =>
-  cardShape({ task: fixtureTask(1, { title: "Short", ...fields }), comments, today: TODAY, list }, width);
+  cardShape(fixtureTask(1, { title: "Short", ...fields }), comments, TODAY, list, width);
 
 describe("a card's rows", () => {
   it.each([

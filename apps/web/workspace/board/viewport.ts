@@ -77,14 +77,13 @@ export interface Place {
 export function useScrollToCard(scroller: HTMLElement | null, viewport: Viewport, locate: (taskId: number) => Place | null, ids: readonly (number | null)[], cards: unknown) {
   const scroll = useLatest({
     to: (taskId: number | null) => {
-      const place = taskId === null || !scroller ? null : locate(taskId);
-      if (!place || !scroller) return;
-      if (place.top < viewport.top || place.bottom > viewport.top + viewport.height) scroller.scrollTo({ top: place.top });
+      const place = taskId === null ? null : locate(taskId);
+      if (scroller && place && (place.top < viewport.top || place.bottom > viewport.top + viewport.height)) scroller.scrollTo({ top: place.top });
     },
   });
-  const [first = null, second = null] = ids;
+  const [moved = null, fresh = null] = ids;
   useLayoutEffect(() => {
-    scroll.to(first);
-    scroll.to(second);
-  }, [cards, first, second, scroll]);
+    scroll.to(moved);
+    scroll.to(fresh);
+  }, [cards, moved, fresh, scroll]);
 }
