@@ -2,6 +2,7 @@ import { use } from "react";
 import { ErrorBoundary, PART_FAILED_TEXT, type Recovery } from "./core/boundary";
 import { HoldingScreen, SessionRoot, createSnapshotCache, type WorkspaceScreen, type WorkspaceScreenProps } from "./core/session";
 import { subscribeLive } from "./core/session/live";
+import { SignIn } from "./admin/signin/SignIn";
 
 const snapshotCache = createSnapshotCache();
 
@@ -38,5 +39,5 @@ function Unavailable() {
 }
 
 export function App() {
-  return <SessionRoot cache={snapshotCache} workspace={Workspace} subscribe={subscribeLive} />;
+  return <SessionRoot cache={snapshotCache} signIn={SignIn} workspace={Workspace} subscribe={subscribeLive} />;
 }

@@ -10,6 +10,7 @@ import { SessionRoot, createSnapshotCache, type WorkspaceScreenProps } from "./c
 import { REFRESH_PERIOD_MS } from "./core/session/cache";
 import { flush, manualSignal } from "./core/session/testing";
 import { sendAction } from "./core/transport";
+import { SignIn } from "./admin/signin/SignIn";
 import { boardViews } from "./workspace/board";
 import { WorkspaceScreen } from "./workspace/shell";
 import { setView } from "./workspace/shell/viewStore";
@@ -36,19 +37,19 @@ vi.mock("./workspace/board/TaskCard", async (original) => {
 });
 
 // A lane's (or the list's) column counts its renders by the status it holds.
-vi.mock("./workspace/board/WindowedCards", async (original) => {
-  const real = await original<typeof import("./workspace/board/WindowedCards")>();
+vi.mock("./workspace/board/CardColumn", async (original) => {
+  const real = await original<typeof import("./workspace/board/CardColumn")>();
   return {
     ...real,
-    WindowedCards: (props: ComponentProps<typeof real.WindowedCards>) => {
+    CardColumn: (props: ComponentProps<typeof real.CardColumn>) => {
       rendered.columns.push(props.tasks[0]?.status ?? "empty");
-      return createElement(real.WindowedCards, props);
+      return createElement(real.CardColumn, props);
     },
   };
 });
 
 // Avatar pictures arrive in turns of their own, whenever their module has loaded.
-vi.mock("./admin/avatars/useAvatarModule", () => ({ useAvatarModule: () => null, pictureDrawn: () => {} }));
+vi.mock("./shared/avatars/useAvatarModule", () => ({ useAvatarModule: () => null, pictureDrawn: () => {} }));
 
 const send = vi.mocked(sendAction);
 const screens = { views: boardViews, dialogs: {} };
@@ -79,7 +80,7 @@ function renderApp() {
   const environment = { visible: manualSignal(true), online: manualSignal(true) };
   render(
     <Profiler id="app" onRender={() => commits++}>
-      <SessionRoot cache={createSnapshotCache()} workspace={Workspace} environment={environment} />
+      <SessionRoot cache={createSnapshotCache()} signIn={SignIn} workspace={Workspace} environment={environment} />
     </Profiler>,
   );
 }
@@ -117,9 +118,6 @@ describe.each<View>(["Board", "List"])("a refresh of the %s", (view) => {
     await flush();
     expect(screen.getAllByText("Task 100").length).toBeGreaterThan(0);
     expect(rendered.cards).toContain(111);
-    // The board fills over its first frames; React renders what each frame started
-    // once the act around it is over.
-    while (document.querySelector(".lane[aria-busy]")) await flush(20);
     forget();
   });
 

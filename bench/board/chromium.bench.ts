@@ -2,7 +2,8 @@
 // The Board and the List in their workspace screen, without a server: the first render and
 // a re-render after a refreshed snapshot in which one task changed, in headless Chromium
 // with React's production build, including the style and layout work of each render
-// (jsdom has no layout, so windowed lanes would mount no cards there).
+// (jsdom has no layout, so windowed lanes would mount no cards there). A first render is
+// timed until the view's first screen is whole.
 import { fileURLToPath } from "node:url";
 import { expect, it } from "vitest";
 import { startHarness } from "../../apps/web/workspace/board/harness/chromium";
@@ -19,7 +20,7 @@ it("prints figures for the Board and the List in Chromium", async () => {
     await page.evaluate(() => window.measureView("Board", 200, 1));
     const lines = ["", "Chromium", "view   tasks   first render   re-render, one task changed"];
     const firsts = new Map<string, number>();
-    for (const count of [60, 1000, 5000]) {
+    for (const count of [60, 1000, 5000, 20000]) {
       for (const kind of ["Board", "List"] as const) {
         const { first, again } = await page.evaluate(([k, n]) => window.measureView(k, n, n > 1000 ? 2 : 4), [kind, count] as const);
         expect(first).toBeGreaterThan(0);
@@ -33,6 +34,8 @@ it("prints figures for the Board and the List in Chromium", async () => {
       const ratio = firsts.get(`${kind} 5000`)! / firsts.get(`${kind} 60`)!;
       lines.push(`${kind} first render, 5,000 vs 60 tasks: ${ratio.toFixed(2)}x (target: at most 2x)`);
       rows.push(row({ figure: `${kind} first render in its screen, 5,000 tasks, Chromium (no server)`, now: ms(firsts.get(`${kind} 5000`)!), reference: `${ms(firsts.get(`${kind} 60`)!)} at 60`, ratio, limit: 2 }));
+      const large = firsts.get(`${kind} 20000`)! / firsts.get(`${kind} 1000`)!;
+      rows.push(row({ figure: `${kind} first render in its screen, 20,000 tasks, Chromium (no server)`, now: ms(firsts.get(`${kind} 20000`)!), reference: `${ms(firsts.get(`${kind} 1000`)!)} at 1,000`, ratio: large, limit: 2 }));
     }
     lines.push(`one generated avatar picture: ${perPicture.toFixed(2)} ms (each assignee chip of a first render draws one)`);
     console.log([...lines, ...rows].join("\n"));

@@ -1,6 +1,6 @@
-// The Board's first render and the unchanged 12-s refresh of the real app, signed in
-// against a real orbilo-server whose workspace holds 60, 1,000 and 5,000 tasks: in the
-// real window (the host's automation build, WebKitGTK, under Xvfb) and in Chromium.
+// The Board's first render, the unchanged 12-s refresh and scrolling of the real app, signed
+// in against a real orbilo-server whose workspace holds 60, 1,000, 5,000 and 20,000 tasks: in
+// the real window (the host's automation build, WebKitGTK, under Xvfb) and in Chromium.
 // Run by bench/window/run.sh, which builds the host and the server and starts the keyring.
 //   node bench/window/board.mjs [runs]
 import { execFileSync } from "node:child_process";
@@ -10,17 +10,34 @@ import { join } from "node:path";
 import { Session, makeSandbox, startDriver, startXvfb } from "../../tests/desktop/harness.mjs";
 import { press, typeInto, waitForText } from "../../tests/e2e/host/window.mjs";
 import { median, ms, row } from "../row.mjs";
-import { BARE_PARSE, BOARD_DRAWN, NEXT_REFRESH, SETTLED, WATCH_BOARD, asFunction } from "./probes.mjs";
+import { BARE_PARSE, BOARD_DRAWN, NEXT_REFRESH, SCROLL_GAPS, SETTLED, WATCH_BOARD, asFunction } from "./probes.mjs";
 import { launchChromium, openSignIn, signInPage, startBenchServer } from "./chromium.mjs";
 import { serveFolder } from "./site.mjs";
 
 const runs = Number(process.argv[2] ?? 5);
-const SIZES = (process.env.BENCH_SIZES ?? "60,1000,5000").split(",").map(Number);
+const SIZES = (process.env.BENCH_SIZES ?? "60,1000,5000,20000").split(",").map(Number);
 const LARGEST = SIZES.at(-1);
+// The refresh and the scroll are measured on this board, or the largest below it.
+const STEADY = Math.max(...SIZES.filter((size) => size <= 5000));
 const apiOrigin = `https://localhost:${process.env.ORBILO_E2E_PORT}`;
 const tls = process.env.ORBILO_E2E_TLS;
 
 const REFRESHES = 3;
+// Scrolling: 4 s at 40 px a frame (2,400 px a second at 60 Hz), the board and the plain
+// scroller in turn, twice each.
+const SCROLL_MS = 4000;
+const SCROLL_STEP = 40;
+const SCROLLS = 2;
+
+async function scrolls(run, total) {
+  const board = [];
+  const plain = [];
+  for (let i = 0; i < SCROLLS; i++) {
+    board.push(check(await run(".board", total)));
+    plain.push(check(await run("plain", total)));
+  }
+  return { board: median(board.map((r) => r.p95)), plain: median(plain.map((r) => r.p95)), boardMedian: median(board.map((r) => r.median)), plainMedian: median(plain.map((r) => r.median)), all: { board, plain } };
+}
 
 // The median of several of the app's own refreshes, one after the other in the same page.
 async function refreshes(next) {
@@ -49,7 +66,8 @@ async function inWebKit(driver, sandbox, server, total, measureRefresh) {
     if (!measureRefresh) return { board };
     const refresh = await refreshes(() => session.executeAsync(NEXT_REFRESH));
     const parse = check(await session.executeAsync(BARE_PARSE, apiOrigin, server.email, server.password));
-    return { board, refresh, parse };
+    const scroll = await scrolls((target, count) => session.executeAsync(SCROLL_GAPS, target, count, SCROLL_MS, SCROLL_STEP), total);
+    return { board, refresh, parse, scroll };
   } finally {
     await session.end();
     await session.exitStatus().catch(() => {});
@@ -75,7 +93,8 @@ async function inChromium(browser, site, server, total, measureRefresh) {
     if (!measureRefresh) return { board };
     const refresh = await refreshes(() => page.evaluate(asFunction(NEXT_REFRESH, true), []));
     const parse = check(await page.evaluate(asFunction(BARE_PARSE, true), [apiOrigin, server.email, server.password]));
-    return { board, refresh, parse };
+    const scroll = await scrolls((target, count) => page.evaluate(asFunction(SCROLL_GAPS, true), [target, count, SCROLL_MS, SCROLL_STEP]), total);
+    return { board, refresh, parse, scroll };
   } finally {
     await context.close();
   }
@@ -105,10 +124,11 @@ try {
     try {
       for (const [side, measure] of [["webkit", (last) => inWebKit(driver, sandbox, server, total, last)], ["chromium", (last) => inChromium(browser, site, server, total, last)]]) {
         const samples = [];
-        for (let run = 0; run < runs; run++) samples.push(await measure(total === LARGEST && run === runs - 1));
+        for (let run = 0; run < runs; run++) samples.push(await measure(total === STEADY && run === runs - 1));
         results[side][total] = samples;
-        const { refresh } = samples.at(-1);
+        const { refresh, scroll } = samples.at(-1);
         if (refresh) console.log(`${side} ${total} tasks: longest frame gap of each refresh ${refresh.gaps.map((v) => v.toFixed(0)).join(", ")} ms`);
+        if (scroll) console.log(`${side} ${total} tasks: scrolling, 95th-percentile frame gap of each run: board ${scroll.all.board.map((r) => r.p95.toFixed(1)).join(", ")} ms, plain scroller ${scroll.all.plain.map((r) => r.p95.toFixed(1)).join(", ")} ms; medians ${scroll.boardMedian.toFixed(1)} and ${scroll.plainMedian.toFixed(1)} ms`);
         const board = samples.map((s) => s.board.ms);
         const of = (key) => median(samples.map((s) => s.board[key])).toFixed(0);
         console.log(`${side} ${total} tasks: board first render ${board.map((v) => v.toFixed(0)).join(", ")} ms; medians from the state request: answer ${of("answer")} ms, cards in the document ${of("inDom")} ms, drawn ${of("ms")} ms` +
@@ -123,17 +143,32 @@ try {
 }
 
 const NAMES = { webkit: "real window (WebKitGTK)", chromium: "Chromium" };
-const large = LARGEST.toLocaleString("en-US");
+const count = (total) => total.toLocaleString("en-US");
+const steady = count(STEADY);
 const rows = [];
 for (const side of ["webkit", "chromium"]) {
   const firstAt = (total) => median(results[side][total].map((s) => s.board.ms));
-  const [small, middle] = SIZES;
-  rows.push(row({ figure: `Board first render, ${large} tasks, ${NAMES[side]}`, now: `${ms(firstAt(LARGEST))} (${ms(firstAt(middle))} at ${middle.toLocaleString("en-US")})`, reference: `${ms(firstAt(small))} at ${small}`, ratio: firstAt(LARGEST) / firstAt(small), limit: 2 }));
+  const [small] = SIZES;
+  rows.push(row({ figure: `Board first render, ${steady} tasks, ${NAMES[side]}`, now: ms(firstAt(STEADY)), reference: `${ms(firstAt(small))} at ${small}`, ratio: firstAt(STEADY) / firstAt(small), limit: 2 }));
+  // The largest board against the one a twentieth of its size (20,000 against 1,000), from the
+  // answer's arrival: the client's part, without the server's time to write the larger answer.
+  const base = SIZES.find((size) => size * 20 >= LARGEST) ?? small;
+  const renderAt = (total) => median(results[side][total].map((s) => s.board.ms - s.board.answer));
+  if (LARGEST > STEADY) {
+    rows.push(row({
+      figure: `Board first render from the answer, ${count(LARGEST)} tasks, ${NAMES[side]}`,
+      now: `${ms(renderAt(LARGEST))} (${ms(firstAt(LARGEST))} from the request)`,
+      reference: `${ms(renderAt(base))} at ${count(base)} (${ms(firstAt(base))})`,
+      ratio: renderAt(LARGEST) / renderAt(base),
+      limit: 2,
+    }));
+  }
 }
-const longest = median(results.chromium[LARGEST].map((s) => s.board.longest));
-rows.push(row({ figure: `longest main-thread task, Board first render at ${large}, Chromium`, now: ms(longest), reference: "50 ms", ratio: longest / 50, limit: 1, target: "no task over 50 ms" }));
+const longest = median(results.chromium[STEADY].map((s) => s.board.longest));
+rows.push(row({ figure: `longest main-thread task, Board first render at ${steady}, Chromium`, now: ms(longest), reference: "50 ms", ratio: longest / 50, limit: 1, target: "no task over 50 ms" }));
 for (const side of ["webkit", "chromium"]) {
-  const { refresh, parse } = results[side][LARGEST].at(-1);
-  rows.push(row({ figure: `unchanged 12-s refresh at ${large} tasks, longest frame gap, ${NAMES[side]}`, now: `${ms(refresh.gap)} (quiet ${ms(refresh.quiet)})`, reference: `bare JSON.parse ${ms(parse.ms)} of ${(parse.bytes / 1e6).toFixed(1)} MB`, ratio: refresh.gap / parse.ms, limit: 1.5 }));
+  const { refresh, parse, scroll } = results[side][STEADY].at(-1);
+  rows.push(row({ figure: `unchanged 12-s refresh at ${steady} tasks, longest frame gap, ${NAMES[side]}`, now: `${ms(refresh.gap)} (quiet ${ms(refresh.quiet)})`, reference: `bare JSON.parse ${ms(parse.ms)} of ${(parse.bytes / 1e6).toFixed(1)} MB`, ratio: refresh.gap / parse.ms, limit: 1.5 }));
+  rows.push(row({ figure: `scrolling the Board at ${steady} tasks, 95th-percentile frame gap, ${NAMES[side]}`, now: ms(scroll.board), reference: `plain scroller of ${steady} boxes ${ms(scroll.plain)}`, ratio: scroll.board / scroll.plain, limit: 1.25 }));
 }
 console.log(rows.join("\n"));

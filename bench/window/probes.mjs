@@ -131,3 +131,46 @@ export function asFunction(probe, asynchronous) {
     : `return (function () { ${probe} }).apply(null, args);`;
   return new Function("args", body);
 }
+
+/**
+ * Scrolls the element `arguments[0]` down by `arguments[3]` pixels in every animation frame for
+ * `arguments[2]` ms and resolves with the gaps between frames: their median and 95th percentile.
+ * With "plain" it scrolls a plain scroller of `arguments[1]` boxes the size of cards, six to a
+ * row, laid over the page for the run and removed after it: the reference, in the same page.
+ */
+export const SCROLL_GAPS = `
+  const [target, count, duration, step] = arguments;
+  const done = arguments[arguments.length - 1];
+  let scroller = document.querySelector(target);
+  let plain = null;
+  if (target === "plain") {
+    plain = scroller = document.createElement("div");
+    plain.style.cssText = "position:fixed;inset:0;z-index:10000;overflow:auto;display:grid;grid-template-columns:repeat(6,1fr);gap:10px;align-content:start;background:#fbfbfd;font:600 14px sans-serif";
+    for (let i = 0; i < count; i++) {
+      const box = document.createElement("div");
+      box.textContent = "Task number " + (i + 1) + ", with a title of ordinary length";
+      box.style.cssText = "height:140px;padding:12px;border:1px solid #e4e6ee;border-radius:12px;background:#fff";
+      plain.appendChild(box);
+    }
+    document.body.appendChild(plain);
+  }
+  if (!scroller) return done({ error: "nothing to scroll: " + target });
+  scroller.scrollTop = 0;
+  const gaps = [];
+  let last = 0;
+  let began = 0;
+  const frame = (t) => {
+    if (last) gaps.push(t - last);
+    last = t;
+    if (!began) began = t;
+    if (t - began >= duration) {
+      plain?.remove();
+      const sorted = [...gaps].sort((a, b) => a - b);
+      return done({ p95: sorted[Math.floor(sorted.length * 0.95)], median: sorted[sorted.length >> 1], frames: gaps.length, scrolled: scroller.scrollTop });
+    }
+    scroller.scrollTop += step;
+    requestAnimationFrame(frame);
+  };
+  // Starts once the frames after building the reference have passed.
+  setTimeout(() => requestAnimationFrame(() => requestAnimationFrame(frame)), 500);
+`;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Prints the Board's first render and the unchanged refresh of the real app in the real
+# Prints the Board's first render, the unchanged refresh and scrolling of the real app in the real
 # window (WebKitGTK) and in Chromium. Builds the host's automation variant and the server
 # first, and gives the host a throwaway keyring.
 #   bench/window/run.sh [runs]

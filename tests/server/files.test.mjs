@@ -56,7 +56,7 @@ test('upload, signed download as a file, and removal by the uploader', async () 
   assert.equal(file.status, 200);
   assert.equal(file.buffer.toString(), 'hello file');
   assert.match(file.headers['content-disposition'], /^attachment;/);
-  const forged = await server.raw({ url: link.body.url.replace(/signature=./, 'signature=A') });
+  const forged = await server.raw({ url: link.body.url.replace(/signature=(.)/, (_, first) => `signature=${first === 'A' ? 'B' : 'A'}`) });
   assert.equal(forged.status, 404);
 
   assert.equal((await server.call('delete-attachment', { space: owner.space, task, attachment: att.id }, viewer.access)).status, 403);

@@ -104,7 +104,10 @@ test('two-factor: setup, confirm with a real code, sign-in needs a code, recover
   const forged = await server.call('security', { password: user.password, otp: totp(setup.body.secret), proof: setup.body.proof + 'x', step: 'confirm' }, user.access);
   assert.equal(forged.status, 422);
 
-  const confirm = await server.call('security', { password: user.password, otp: totp(setup.body.secret), proof: setup.body.proof, step: 'confirm' }, user.access);
+  // One moment for the confirming code and its reuse: a step boundary between
+  // the two calls would make the "reused" code the next step's, which is valid.
+  const confirmedAt = Date.now() / 1000;
+  const confirm = await server.call('security', { password: user.password, otp: totp(setup.body.secret, confirmedAt), proof: setup.body.proof, step: 'confirm' }, user.access);
   assert.equal(confirm.status, 200, JSON.stringify(confirm.body));
   assert.ok(confirm.body.backup);
   assert.equal((await server.call('state', {}, user.access)).body.me.mfa, true);
@@ -115,9 +118,9 @@ test('two-factor: setup, confirm with a real code, sign-in needs a code, recover
   assert.equal(noCode.body.message, 'Enter a fresh authenticator code or your recovery code.');
 
   // The code used to confirm cannot be used again; the next step's code can.
-  const reused = await server.call('login', { email: user.email, password: user.password, otp: totp(setup.body.secret), device: 'Orbilo native' });
+  const reused = await server.call('login', { email: user.email, password: user.password, otp: totp(setup.body.secret, confirmedAt), device: 'Orbilo native' });
   assert.equal(reused.status, 422);
-  const next = await server.call('login', { email: user.email, password: user.password, otp: totp(setup.body.secret, Date.now() / 1000 + 30), device: 'Orbilo native' });
+  const next = await server.call('login', { email: user.email, password: user.password, otp: totp(setup.body.secret, confirmedAt + 30), device: 'Orbilo native' });
   assert.equal(next.status, 200, JSON.stringify(next.body));
 
   const recovered = await server.call('login', { email: user.email, password: user.password, otp: confirm.body.backup.toLowerCase(), device: 'Orbilo native' });

@@ -7,16 +7,15 @@ describe("the production build", () => {
     const chunks = await buildChunks();
     const entry = chunks.find((c) => c.isEntry)!;
     const startup = startupModules(chunks, entry).map(modulePath);
-    const onDemand = ["/workspace/shell/", "/workspace/board/", "/squire-rte/", "/dompurify/", "/workspace/editor/", "/workspace/richtext/", "/workspace/preview/", "/workspace/calendar/", "/workspace/timeline/", "/admin/team/", "/admin/workspaces/", "/admin/projects/", "/admin/settings/", "/admin/git/", "/@tanstack/virtual-core/", "/@tanstack/react-virtual/"];
+    const onDemand = ["/workspace/shell/", "/workspace/board/", "/squire-rte/", "/dompurify/", "/workspace/editor/", "/workspace/richtext/", "/workspace/preview/", "/workspace/calendar/", "/workspace/timeline/", "/admin/team/", "/admin/workspaces/", "/admin/projects/", "/admin/settings/", "/admin/git/"];
     expect(onDemand.filter((part) => startup.some((id) => id.includes(part)))).toEqual([]);
     expect(["/core/session/SessionRoot.tsx", "/admin/signin/SignIn.tsx"].filter((part) => !startup.some((id) => id.includes(part)))).toEqual([]);
 
     // The entry asks for the workspace screen itself, with the board it opens on, so a
-    // signed-in start waits on no chain of requests; the windowing of long columns comes later.
+    // signed-in start waits on no chain of requests.
     const byFile = new Map(chunks.map((c) => [c.fileName, c]));
     const workspace = entry.dynamicImports.map((file) => byFile.get(file)!).find((c) => c.moduleIds.some((id) => modulePath(id).endsWith("/workspace/shell/WorkspaceScreen.tsx")));
     const held = workspace?.moduleIds.map(modulePath) ?? [];
     expect(held.some((id) => id.endsWith("/workspace/board/Board.tsx"))).toBe(true);
-    expect(held.some((id) => id.endsWith("/workspace/board/LongColumn.tsx") || id.includes("/@tanstack/react-virtual/"))).toBe(false);
   }, 60_000);
 });

@@ -1,12 +1,13 @@
+import { replaceEqualDeep } from "@tanstack/react-query";
 import { flushSync } from "react-dom";
-import { loadAvatarModule } from "../../../apps/web/admin/avatars";
+import { loadAvatarModule } from "../../../apps/web/shared/avatars";
 import { createRoot } from "react-dom/client";
 import { viewInScreen as view } from "../screen";
 import { refreshed, snapshotOf } from "../workload";
 
 declare global {
   interface Window {
-    measureView(kind: "Board" | "List", count: number, runs: number): { first: number; again: number };
+    measureView(kind: "Board" | "List", count: number, runs: number): Promise<{ first: number; again: number }>;
     measureAvatars(count: number): Promise<number>;
   }
 }
@@ -26,19 +27,36 @@ function timed(run: () => void): number {
   return performance.now() - start;
 }
 
-window.measureView = (kind, count, runs) => {
+const nextFrame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
+
+/**
+ * Until the view's first screen is whole: a board that spreads its first cards over
+ * several frames (lanes still filling are `aria-busy`) is timed until its last lane
+ * filled, with the style and layout of what it added.
+ */
+async function timedFirst(run: () => void): Promise<number> {
+  const start = performance.now();
+  run();
+  void document.body.getBoundingClientRect().height;
+  while (document.querySelector(".lane[aria-busy]")) await nextFrame();
+  void document.body.getBoundingClientRect().height;
+  return performance.now() - start;
+}
+
+window.measureView = async (kind, count, runs) => {
   const host = document.getElementById("root")!;
   const data = snapshotOf(count);
   const first: number[] = [];
   const again: number[] = [];
   for (let run = 0; run < runs; run++) {
     const root = createRoot(host);
-    first.push(timed(() => flushSync(() => root.render(view(kind, data)))));
+    first.push(await timedFirst(() => flushSync(() => root.render(view(kind, data)))));
     // A view that failed to draw would be timed as a fast one.
     if (!host.querySelector(".task-card")) throw new Error(`the ${kind} drew no cards`);
     let current = data;
     for (let k = 0; k < 5; k++) {
-      const next = refreshed(current, (((run * 5 + k) * 37) % count) + 1);
+      // The page's snapshot cache keeps each unchanged record as it was, as the app's does.
+      const next = replaceEqualDeep(current, refreshed(current, (((run * 5 + k) * 37) % count) + 1));
       again.push(timed(() => flushSync(() => root.render(view(kind, next)))));
       current = next;
     }

@@ -2,6 +2,7 @@
 // the Board would add an "Add task" button to every lane.
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { SignIn } from "../../../apps/web/admin/signin/SignIn";
 import { SessionRoot, createSnapshotCache } from "../../../apps/web/core/session";
 import type { WorkspaceScreenProps } from "../../../apps/web/core/session/types";
 import { composeScreens } from "../../../apps/web/workspace/compose";
@@ -18,6 +19,6 @@ function Workspace(props: WorkspaceScreenProps) {
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <SessionRoot cache={createSnapshotCache()} workspace={Workspace} />
+    <SessionRoot cache={createSnapshotCache()} signIn={SignIn} workspace={Workspace} />
   </StrictMode>,
 );

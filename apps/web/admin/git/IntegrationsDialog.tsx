@@ -1,14 +1,15 @@
 import { ExternalLink } from "lucide-react";
 import { PROVIDERS, providerName, webAddress, type Provider } from "../../core/records";
 import { messageOf, writeOpenSpace } from "../../core/session";
-import { ProviderIcon, useShell } from "../../workspace/shell";
+import { ProviderIcon, useShellActions, useWorkspace } from "../../workspace/shell";
 import { providerStatus, showsSetupPanel } from "./integrations";
 import { ProviderSetupPanel } from "./ProviderSetupPanel";
 import "./git.css";
 
 /** The body of "Integrations": each provider's state, and disconnecting for owners. */
 export function IntegrationsDialog() {
-  const { data, save, busy, isOwner, setError, setNotice } = useShell();
+  const { data, save, busy, isOwner } = useWorkspace();
+  const { setError, setNotice } = useShellActions();
 
   const disconnect = async (provider: Provider) => {
     setError("");

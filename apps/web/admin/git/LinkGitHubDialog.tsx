@@ -1,4 +1,4 @@
-import { useShell } from "../../workspace/shell";
+import { useDialog, useScope, useShellActions, useWorkspace } from "../../workspace/shell";
 import type { RepositoryChoice } from "../projects/form";
 import { GitHubHint } from "./ProviderSetupPanel";
 import { RepositoryPicker } from "./RepositoryPicker";
@@ -6,7 +6,10 @@ import "./git.css";
 
 /** The body of "Link GitHub": pick one of GitHub's repositories for the open project. */
 export function LinkGitHubDialog() {
-  const { data, busy, scopeProject, runAction, githubRepo, setGithubRepo } = useShell();
+  const { data, busy } = useWorkspace();
+  const { scopeProject } = useScope();
+  const { githubRepo } = useDialog();
+  const { runAction, setGithubRepo } = useShellActions();
   const chosen = githubRepo as RepositoryChoice | null;
   if (!scopeProject) return null;
   const connected = data.connected.includes("github");

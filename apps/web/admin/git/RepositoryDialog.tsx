@@ -1,10 +1,12 @@
 import { providerName, webAddress } from "../../core/records";
-import { ProviderIcon, useShell } from "../../workspace/shell";
+import { ProviderIcon, useScope, useShellActions, useWorkspace } from "../../workspace/shell";
 import "./git.css";
 
 /** The body of "Repository": the open project's link, its state, and what can be done about it. */
 export function RepositoryDialog() {
-  const { scopeProject: project, isOwner, busy, runAction, openDialog } = useShell();
+  const { isOwner, busy } = useWorkspace();
+  const { scopeProject: project } = useScope();
+  const { runAction, openDialog } = useShellActions();
   if (!project?.provider) return null;
   const state = [project.sync ?? "", project.error ?? ""].filter(Boolean).join(" ");
   // Only a web address becomes a link: the page must never follow a script address it was sent.

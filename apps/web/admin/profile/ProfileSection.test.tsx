@@ -2,14 +2,14 @@ import { act, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import type { Snapshot } from "../../core/records";
-import type { AvatarModule } from "../avatars";
-import { avatarChoice } from "../avatars/choice";
+import type { AvatarModule } from "../../shared/avatars";
+import { avatarChoice } from "../../shared/avatars/choice";
 import { dialog, renderWorkspace, twoSpaces } from "../testing";
 
 // The real module, with its shuffles recorded so a test can tell which seed is on screen.
 const shuffles = vi.hoisted(() => ({ results: [] as string[], fail: false }));
-vi.mock("../avatars/loadAvatarModule", async () => {
-  const real = await vi.importActual<AvatarModule>("../avatars/avatarModule");
+vi.mock("../../shared/avatars/loadAvatarModule", async () => {
+  const real = await vi.importActual<AvatarModule>("../../shared/avatars/avatarModule");
   const module: AvatarModule = {
     ...real,
     shuffleAvatar: (seed, random) => {
@@ -23,7 +23,7 @@ vi.mock("../avatars/loadAvatarModule", async () => {
     loadAvatarModule: () => (shuffles.fail ? Promise.reject(new Error("offline")) : Promise.resolve(module)),
   };
 });
-const real = await vi.importActual<AvatarModule>("../avatars/avatarModule");
+const real = await vi.importActual<AvatarModule>("../../shared/avatars/avatarModule");
 
 const user = () => userEvent.setup({ delay: null });
 const PHOTO = "data:image/jpeg;base64,/9j/4AAQ";

@@ -1,8 +1,8 @@
 import { Camera, Shuffle } from "lucide-react";
 import { useId, useRef, type ChangeEvent } from "react";
 import { avatarForm } from "../../core/actions";
-import { useShell } from "../../workspace/shell";
-import { AvatarChip, effectiveSeed, loadAvatarModule } from "../avatars";
+import { useDialog, useShellActions, useWorkspace } from "../../workspace/shell";
+import { AvatarChip, effectiveSeed, loadAvatarModule } from "../../shared/avatars";
 import { PHOTO_TYPES, choosePhoto } from "./photo";
 import "./profile.css";
 
@@ -12,7 +12,9 @@ import "./profile.css";
  * the answer's snapshot brings the new picture to every chip.
  */
 export function ProfileSection() {
-  const { data, inFlight, runAction, setError, setNotice, avatarChoice, setAvatarChoice } = useShell();
+  const { data, inFlight } = useWorkspace();
+  const { avatarChoice } = useDialog();
+  const { runAction, setError, setNotice, setAvatarChoice } = useShellActions();
   const nameId = useId();
   const chooser = useRef<HTMLInputElement>(null);
   const me = data.me;

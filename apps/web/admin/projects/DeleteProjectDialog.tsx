@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { providerName, type Snapshot } from "../../core/records";
-import { useShell } from "../../workspace/shell";
+import { useScope, useShellActions, useWorkspace } from "../../workspace/shell";
 import { MY_TASKS } from "../../workspace/tasks/scope";
 import { TextField } from "../forms";
 import { confirmsCode } from "./code";
@@ -9,7 +9,9 @@ import { useOpenScope } from "./useOpenScope";
 
 /** The body of the dialog "Delete project": the owner types the project's code to confirm. */
 export function DeleteProjectDialog() {
-  const { data, scopeProject: project, busy, runAction, openDialog, setNotice } = useShell();
+  const { data, busy } = useWorkspace();
+  const { scopeProject: project } = useScope();
+  const { runAction, openDialog, setNotice } = useShellActions();
   const openScope = useOpenScope();
   const [typed, setTyped] = useState("");
   const field = useRef<HTMLInputElement>(null);

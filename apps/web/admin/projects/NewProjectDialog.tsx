@@ -1,7 +1,7 @@
 import { Check } from "lucide-react";
 import { useId, useState, type FormEvent } from "react";
 import type { Snapshot } from "../../core/records";
-import { useShell } from "../../workspace/shell";
+import { useShellActions, useWorkspace } from "../../workspace/shell";
 import { MY_TASKS } from "../../workspace/tasks/scope";
 import { TextField } from "../forms";
 import { RepositoryPicker } from "../git";
@@ -14,7 +14,8 @@ import "./projects.css";
 
 /** The body of the dialog "New project": name, code, colour and, for owners, a repository. */
 export function NewProjectDialog() {
-  const { data, busy, isOwner, runAction, openDialog } = useShell();
+  const { data, busy, isOwner } = useWorkspace();
+  const { runAction, openDialog } = useShellActions();
   const openScope = useOpenScope();
   const colorLabel = useId();
   const [form, setForm] = useState<ProjectForm>(EMPTY_FORM);

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { useShell } from "../../workspace/shell";
+import { useShellActions, useWorkspace } from "../../workspace/shell";
 import { isProjectScope, type Scope } from "../../workspace/tasks/scope";
 
 /**
@@ -8,7 +8,8 @@ import { isProjectScope, type Scope } from "../../workspace/tasks/scope";
  * project before then would meet the old snapshot, where it does not exist yet.
  */
 export function useOpenScope(): (scope: Scope) => void {
-  const { data, chooseScope } = useShell();
+  const { data } = useWorkspace();
+  const { chooseScope } = useShellActions();
   const [wanted, setWanted] = useState<Scope | null>(null);
   useEffect(() => {
     if (wanted === null) return;

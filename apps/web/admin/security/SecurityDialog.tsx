@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { useShell } from "../../workspace/shell";
+import { useWorkspace } from "../../workspace/shell";
 import { DeviceList } from "./DeviceList";
 import { TwoFactorPanel } from "./TwoFactorPanel";
 import { authenticatorAccount, twoFactorOn } from "./rules";
@@ -7,7 +7,7 @@ import "./security.css";
 
 /** The body of the dialog "Security": two-factor sign-in, then the signed-in devices. */
 export function SecurityDialog() {
-  const { data } = useShell();
+  const { data } = useWorkspace();
   const [error, setError] = useState("");
   const on = twoFactorOn(data.me.mfa);
   return (

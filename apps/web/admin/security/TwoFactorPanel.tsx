@@ -1,7 +1,7 @@
 import { useState, type FormEvent } from "react";
 import { sendDirect, type SecurityAnswer } from "../../core/actions";
 import { messageOf } from "../../core/session";
-import { useShell } from "../../workspace/shell";
+import { useShellActions } from "../../workspace/shell";
 import { TextField } from "../forms";
 import { SetupQr } from "./SetupQr";
 import { PRIMARY_LABEL, asksForCode, finishesStep, securityRequest, securityStep } from "./rules";
@@ -17,7 +17,7 @@ interface Props {
 
 /** Setting up, confirming and disabling two-factor sign-in: one form through every step. */
 export function TwoFactorPanel({ on, account, report }: Props) {
-  const { runAction, setNotice } = useShell();
+  const { runAction, setNotice } = useShellActions();
   const [last, setLast] = useState<SecurityAnswer>({});
   const [busy, setBusy] = useState(false);
   const [password, setPassword] = useState("");

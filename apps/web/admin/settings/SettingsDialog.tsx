@@ -1,5 +1,5 @@
 import { Building, ChevronRight, GitBranch, LogOut, ShieldCheck, type LucideIcon } from "lucide-react";
-import { useShell, type DialogName } from "../../workspace/shell";
+import { type DialogName, useShellActions, useWorkspace } from "../../workspace/shell";
 import { ProfileSection } from "../profile";
 import "./settings.css";
 
@@ -11,7 +11,8 @@ const ROWS: readonly { label: string; dialog: DialogName; icon: LucideIcon }[] =
 
 /** The body of the dialog "Settings": the person, the account's other dialogs, signing out. */
 export function SettingsDialog() {
-  const { inFlight, runAction, openDialog } = useShell();
+  const { inFlight } = useWorkspace();
+  const { runAction, openDialog } = useShellActions();
   // The sign-in screen replaces the workspace once the sign-out is through.
   const signOut = (all: boolean) => void runAction("logout", all ? { all: true } : {}, () => {});
   return (

@@ -1,6 +1,6 @@
 import { Copy } from "lucide-react";
 import { useId, useState, type FormEvent } from "react";
-import { useShell } from "../../workspace/shell";
+import { useDialog, useShellActions, useWorkspace } from "../../workspace/shell";
 
 const NO_CLIPBOARD = "Select and copy the code manually.";
 const NO_CODE = "Unable to save changes.";
@@ -9,7 +9,9 @@ type CodeRole = "member" | "viewer";
 
 /** A one-time code for the whole workspace, handed over privately and redeemed in Workspaces → Join. */
 export function CodeForm() {
-  const { inFlight, runAction, inviteCode, setInviteCode, setNotice, setError } = useShell();
+  const { inFlight } = useWorkspace();
+  const { inviteCode } = useDialog();
+  const { runAction, setInviteCode, setNotice, setError } = useShellActions();
   const [role, setRole] = useState<CodeRole>("member");
   const ids = { role: useId(), code: useId() };
 

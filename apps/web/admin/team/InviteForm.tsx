@@ -1,7 +1,7 @@
 import { Send } from "lucide-react";
 import { useId, useState, type FormEvent } from "react";
 import { messageOf } from "../../core/session";
-import { useShell } from "../../workspace/shell";
+import { useScope, useWorkspace } from "../../workspace/shell";
 import { AddressChips } from "./AddressChips";
 import { INVALID_LIST, isSendable } from "./addresses";
 import { commitText, EMPTY_BOX, type ChipBox } from "./chips";
@@ -12,7 +12,8 @@ import { inviteOutcome, SEND_FAILED } from "./outcome";
  * itself and reports in its own lines, so the dialog stays open for retries.
  */
 export function InviteForm() {
-  const { data, save, inFlight, scopeProject } = useShell();
+  const { data, save, inFlight } = useWorkspace();
+  const { scopeProject } = useScope();
   const projects = data.projects;
   const [chosen, setChosen] = useState(() => scopeProject?.id ?? projects[0]?.id ?? 0);
   const [box, setBox] = useState<ChipBox>(EMPTY_BOX);

@@ -1,10 +1,11 @@
 import { useId } from "react";
-import { AvatarChip } from "../avatars";
-import { useShell } from "../../workspace/shell";
+import { AvatarChip } from "../../shared/avatars";
+import { useShellActions, useWorkspace } from "../../workspace/shell";
 
 /** Everyone in the workspace, in snapshot order; owners may take anyone but themselves out. */
 export function MemberList() {
-  const { data, isOwner, openDialog, setMemberToRemove } = useShell();
+  const { data, isOwner } = useWorkspace();
+  const { openDialog, setMemberToRemove } = useShellActions();
   const heading = useId();
   return (
     <section className="team-section" aria-labelledby={heading}>

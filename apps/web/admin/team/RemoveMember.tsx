@@ -1,9 +1,11 @@
 import "./team.css";
-import { useShell } from "../../workspace/shell";
+import { useDialog, useShellActions, useWorkspace } from "../../workspace/shell";
 
 /** The body of the dialog "Remove member"; Cancel goes back to the team. */
 export function RemoveMemberDialog() {
-  const { data, memberToRemove, runAction, openDialog } = useShell();
+  const { data } = useWorkspace();
+  const { memberToRemove } = useDialog();
+  const { runAction, openDialog } = useShellActions();
   const member = data.members.find((m) => m.id === memberToRemove);
   return (
     <div className="remove-member">

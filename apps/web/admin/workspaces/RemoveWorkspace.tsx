@@ -1,19 +1,21 @@
 import { useState, type FormEvent, type ReactNode } from "react";
 import type { Space } from "../../core/records";
-import { useShell } from "../../workspace/shell";
+import { useDialog, useShellActions, useWorkspace } from "../../workspace/shell";
 import { TextField } from "../forms";
 import { canRemoveWorkspace, deleteSpaceRequest, leaveSpaceRequest } from "./rules";
 import "./workspaces.css";
 
 /** The workspace picked in "Workspaces", while the user still belongs to it. */
 function useSpaceToRemove(): Space | undefined {
-  const { data, spaceToRemove } = useShell();
+  const { data } = useWorkspace();
+  const { spaceToRemove } = useDialog();
   return data.spaces.find((space) => space.id === spaceToRemove);
 }
 
 /** The body of the dialog "Delete workspace": the owner types the name to confirm. */
 export function DeleteWorkspaceDialog() {
-  const { data, runAction, openDialog, setNotice } = useShell();
+  const { data } = useWorkspace();
+  const { runAction, openDialog, setNotice } = useShellActions();
   const space = useSpaceToRemove();
   const [typed, setTyped] = useState("");
   if (!space) return <Gone />;
@@ -36,7 +38,8 @@ export function DeleteWorkspaceDialog() {
 
 /** The body of the dialog "Leave workspace". */
 export function LeaveWorkspaceDialog() {
-  const { data, runAction, openDialog, setNotice } = useShell();
+  const { data } = useWorkspace();
+  const { runAction, openDialog, setNotice } = useShellActions();
   const space = useSpaceToRemove();
   if (!space) return <Gone />;
 
@@ -61,7 +64,8 @@ function Gone() {
 
 /** The text, Cancel back to "Workspaces" and the red confirm button, held back below two workspaces. */
 function Confirmation({ confirm, onSubmit, children }: { confirm: string; onSubmit: () => Promise<void>; children: ReactNode }) {
-  const { data, busy, openDialog } = useShell();
+  const { data, busy } = useWorkspace();
+  const { openDialog } = useShellActions();
   const allowed = canRemoveWorkspace(data.spaces);
   const submit = (event: FormEvent) => {
     event.preventDefault();

@@ -1,8 +1,8 @@
 import { Check } from "lucide-react";
 import { useState } from "react";
 import { spaceRoleLabel } from "../../core/records";
-import { useShell } from "../../workspace/shell";
-import { initials } from "../avatars";
+import { useShellActions, useWorkspace } from "../../workspace/shell";
+import { initials } from "../../shared/avatars";
 import { TextField } from "../forms";
 import { canRemoveWorkspace, removalOf } from "./rules";
 import "./workspaces.css";
@@ -12,7 +12,8 @@ const SPACE_NAME_MAX = 70;
 
 /** The body of the dialog "Workspaces": switch, delete or leave, create, join. */
 export function WorkspacesDialog() {
-  const { data, busy, runAction, openDialog, setSpaceToRemove } = useShell();
+  const { data, busy } = useWorkspace();
+  const { runAction, openDialog, setSpaceToRemove } = useShellActions();
   const [name, setName] = useState("");
   const [code, setCode] = useState("");
   const removable = canRemoveWorkspace(data.spaces);

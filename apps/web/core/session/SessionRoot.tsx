@@ -1,16 +1,17 @@
 import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import { useDeferredValue, useEffect, useMemo } from "react";
-import { SignIn } from "../../admin/signin/SignIn";
 import { browserEnvironment, installEnvironment, type SessionEnvironment } from "./environment";
 import { HoldingScreen } from "./HoldingScreen";
 import type { Snapshot } from "../records";
-import type { Subscribe, WorkspaceScreen } from "./types";
+import type { SignInScreen, Subscribe, WorkspaceScreen } from "./types";
 import { useSession } from "./useSession";
 import { WorkspacePlaceholder } from "./WorkspacePlaceholder";
 import "./session.css";
 
 interface Props {
   cache: QueryClient;
+  /** The sign-in screen, handed in by the app: the session knows no screen above it. */
+  signIn: SignInScreen;
   /** The workspace screen; a plain placeholder until the real one is handed in. */
   workspace?: WorkspaceScreen;
   /** The live channel; without it the snapshot stays current by polling alone. */
@@ -19,16 +20,16 @@ interface Props {
 }
 
 /** The client's root: chooses between sign-in, the holding screen and the workspace. */
-export function SessionRoot({ cache, workspace, subscribe, environment }: Props) {
+export function SessionRoot({ cache, signIn, workspace, subscribe, environment }: Props) {
   useEffect(() => installEnvironment(environment ?? browserEnvironment()), [environment]);
   return (
     <QueryClientProvider client={cache}>
-      <Controller workspace={workspace ?? WorkspacePlaceholder} subscribe={subscribe} />
+      <Controller signIn={signIn} workspace={workspace ?? WorkspacePlaceholder} subscribe={subscribe} />
     </QueryClientProvider>
   );
 }
 
-function Controller({ workspace: Workspace, subscribe }: { workspace: WorkspaceScreen; subscribe: Subscribe | undefined }) {
+function Controller({ signIn: SignIn, workspace: Workspace, subscribe }: { signIn: SignInScreen; workspace: WorkspaceScreen; subscribe: Subscribe | undefined }) {
   const { screen, data, save, busy, resetSession } = useSession(subscribe);
   const shown = useOpenedSnapshot(data);
   const offline = screen.kind === "workspace" && screen.offline;

@@ -4,6 +4,6 @@ export { HoldingScreen } from "./HoldingScreen";
 export { createSnapshotCache, REFRESH_PERIOD_MS } from "./cache";
 export { browserEnvironment, type SessionEnvironment, type Signal } from "./environment";
 export { SAVE_RUNNING } from "./useSession";
-export type { Save, Subscribe, WorkspaceScreen, WorkspaceScreenProps } from "./types";
+export type { Save, SignInScreen, Subscribe, WorkspaceScreen, WorkspaceScreenProps } from "./types";
 export { codeOf, messageOf, statusOf } from "./failures";
 export { writeOpenSpace } from "./storage";

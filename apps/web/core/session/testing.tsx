@@ -4,6 +4,8 @@ import { notifyManager } from "@tanstack/react-query";
 import { act, render } from "@testing-library/react";
 import { lazy, useEffect, useState } from "react";
 import { vi } from "vitest";
+// The real sign-in screen, as the app hands it to the session root.
+import { SignIn } from "../../admin/signin/SignIn";
 import { snapshotJson } from "../records/fixture";
 import { ServiceError, type RequestWatch } from "../transport";
 import { createSnapshotCache } from "./cache";
@@ -120,7 +122,7 @@ export function renderSession(
   const online = manualSignal(true);
   const environment: SessionEnvironment = { visible, online };
   const screenOf = screenCode ? lazy(() => screenCode.then(() => ({ default: Workspace }))) : Workspace;
-  render(<SessionRoot cache={createSnapshotCache()} workspace={screenOf} subscribe={subscribe} environment={environment} />);
+  render(<SessionRoot cache={createSnapshotCache()} signIn={SignIn} workspace={screenOf} subscribe={subscribe} environment={environment} />);
   return {
     calls,
     pending,

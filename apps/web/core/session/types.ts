@@ -14,6 +14,9 @@ export interface WorkspaceScreenProps {
 
 export type WorkspaceScreen = ComponentType<WorkspaceScreenProps>;
 
+/** The sign-in screen; `ready` is called once a sign-in has stored its token. */
+export type SignInScreen = ComponentType<{ ready(): void }>;
+
 /** Starts the live channel of a workspace; resolves with the function that ends it. */
 export type Subscribe = (
   spaceId: number,

@@ -73,14 +73,45 @@ describe("the Board in a browser", { timeout: 30_000 }, () => {
   });
 });
 
+/** Each mounted card whose height differs from the one its column counted, with both. */
+const misfits = (page: Page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll<HTMLElement>("[data-height]")]
+      .map((slot) => ({ title: slot.querySelector(".card-title")?.textContent, counted: Number(slot.dataset.height), drawn: slot.getBoundingClientRect().height }))
+      .filter((card) => Math.abs(card.counted - card.drawn) > 0.5),
+  );
+
+describe("card heights", { timeout: 30_000 }, () => {
+  it.each([
+    ["Board", 1920],
+    ["Board", 1360],
+    ["Board", 1000],
+    ["Board", 700],
+    ["List", 1360],
+    ["List", 700],
+  ])("are drawn as counted on the %s at %i px", async (view, width) => {
+    const page = await harness.open({ width, height: 900 });
+    if (view === "List") {
+      await page.getByRole("button", { name: "List" }).click();
+      await page.getByRole("list", { name: "Tasks" }).waitFor();
+    }
+    await page.locator(".task-card").first().waitFor();
+    // The column's width arrives with the first layout.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    expect(await page.locator("[data-height]").count()).toBeGreaterThan(5);
+    expect(await misfits(page)).toEqual([]);
+    await page.close();
+  });
+});
+
 // Long lanes and lists mount only the cards near the visible part; scrolling,
 // moving and reading them must still work. 2,000 fillers: a thousand more cards
 // each in To Do and In Progress.
 const LONG = "?tasks=2000";
-/** The demo with the fillers, once its long columns are windowed. */
+/** The demo with the fillers, once its cards are there. */
 async function openLong(size = { width: 1920, height: 900 }) {
   const page = await harness.open(size, LONG);
-  await page.locator(".cards-windowed").first().waitFor();
+  await page.locator(".lane .task-card").first().waitFor();
   return page;
 }
 const mountedCards = (page: Page, status: string) => lane(page, status).locator(".task-card").count();

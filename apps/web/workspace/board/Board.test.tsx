@@ -1,4 +1,4 @@
-import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { fireEvent, screen, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { dragData, fixtureTask, renderView } from "./testing";
 
@@ -126,14 +126,13 @@ it("opens a task with the click count of the click", () => {
   expect(openTask).toHaveBeenCalledWith(tasks[1], 2);
 });
 
-it("fills a full board over its first frames, keeping the foot of a lane still to come unseen", async () => {
-  const statuses = ["To Do", "In Progress", "In Review", "Done"] as const;
-  const many = statuses.flatMap((status, s) => Array.from({ length: 10 }, (_, i) => fixtureTask(100 * s + i + 1, { status })));
+it("mounts the cards near the screen and keeps a long lane as tall as all its cards", () => {
+  const many = Array.from({ length: 300 }, (_, i) => fixtureTask(i + 1, { title: `Card ${i + 1}` }));
   renderView("Board", many);
-  const cards = (status: string) => lane(status).querySelectorAll(".task-card").length;
-  const foot = (status: string) => within(lane(status)).getByRole("button", { name: "Add task", hidden: true });
-  expect(statuses.map(cards)).toEqual([7, 0, 0, 0]);
-  expect(foot("Done").classList).toContain("lane-foot-waiting");
-  await waitFor(() => expect(statuses.map(cards)).toEqual([10, 10, 10, 10]));
-  expect(foot("Done").classList).not.toContain("lane-foot-waiting");
+  const cards = lane("To Do").querySelectorAll(".task-card").length;
+  expect(cards).toBeGreaterThan(5);
+  expect(cards).toBeLessThan(60);
+  expect(within(lane("To Do")).getByText("300")).toBeTruthy();
+  const column = lane("To Do").querySelector<HTMLElement>(".lane-cards")!;
+  expect(parseFloat(column.style.paddingBottom)).toBeGreaterThan(100 * (300 - cards));
 });

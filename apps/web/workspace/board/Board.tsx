@@ -1,16 +1,17 @@
 import { Plus } from "lucide-react";
-import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type DragEvent } from "react";
-import { flushSync } from "react-dom";
+import { memo, useMemo, useState, type DragEvent, type Ref } from "react";
 import type { Status } from "../../core/records";
+import { useLatest } from "../../shared/useLatest";
 import { StatusChip } from "../chips";
 import type { Snapshot, Task } from "../shell";
 import { CardActionsContext, useStableCardActions, type ViewOperations } from "./actions";
+import { shapeCache, type CardShape } from "./anatomy";
+import { CardColumn } from "./CardColumn";
 import { cardProps, useCardSource, type CardFlags, type CardSource } from "./cards";
-import { afterNextFrame } from "../../core/turns";
-import { fillPlan } from "./frames";
-import { boardLanes, droppedTask, type Lane as LaneData } from "./lanes";
+import { boardLanes, droppedTask } from "./lanes";
+import { cardsBetween, stackOf, type Stack } from "./stack";
 import { TaskCard } from "./TaskCard";
-import { columnFill, WindowedCards } from "./WindowedCards";
+import { SCROLL_STEP, useScrollToCard, useViewport } from "./viewport";
 import "./board.css";
 
 export interface BoardProps extends ViewOperations {
@@ -20,6 +21,35 @@ export interface BoardProps extends ViewOperations {
   isViewer: boolean;
   inFlight: boolean;
   newTask(status: Status): void;
+  /** A task to bring into view, such as one just created. */
+  reveal?: number | null;
+}
+
+/** The gap between cards, and the lane head above them, as board.css draws them. */
+export const CARD_GAP = 10;
+export const LANE_HEAD = 48;
+
+interface LaneColumn {
+  status: Status;
+  tasks: Task[];
+  shapes: CardShape[];
+  stack: Stack;
+}
+
+/**
+ * A lane's column, kept while its tasks are the same objects in the same order (the
+ * snapshot cache keeps unchanged records), so a refresh renders only the lanes it changed.
+ */
+function laneKeeper(shapeOf: (task: Task) => CardShape) {
+  const kept = new Map<Status, LaneColumn>();
+  return (status: Status, tasks: Task[]): LaneColumn => {
+    const was = kept.get(status);
+    if (was && was.tasks.length === tasks.length && was.tasks.every((task, i) => task === tasks[i])) return was;
+    const shapes = tasks.map(shapeOf);
+    const lane = { status, tasks, shapes, stack: stackOf(shapes.map((shape) => shape.height), CARD_GAP) };
+    kept.set(status, lane);
+    return lane;
+  };
 }
 
 /** The visible tasks in one lane per status; cards change status by drag and drop. */
@@ -27,79 +57,63 @@ export function Board(props: BoardProps) {
   const { tasks, isViewer, inFlight } = props;
   const actions = useStableCardActions(props);
   const source = useCardSource(props.data);
-  const lanes = useMemo(() => boardLanes(tasks), [tasks]);
   const flags = useMemo<CardFlags>(() => ({ list: false, canMove: !isViewer, moveDisabled: inFlight }), [isViewer, inFlight]);
+  const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
+  const [firstColumn, setFirstColumn] = useState<HTMLDivElement | null>(null);
+  const viewport = useViewport(scroller, firstColumn);
 
-  // Stable handlers, so a lane whose cards did not change skips the refresh.
-  const latest = useRef(props);
-  useLayoutEffect(() => {
-    latest.current = props;
+  // Every lane is as wide as the others, so one column's width sizes every card.
+  const laneOf = useMemo(() => laneKeeper(shapeCache(viewport.width, source.comments, source.today, false)), [viewport.width, source]);
+  const lanes = useMemo(() => boardLanes(tasks).map(({ status, tasks }) => laneOf(status, tasks)), [tasks, laneOf]);
+  // The band of the board's content whose cards are mounted, lane heads excluded.
+  const from = viewport.top - SCROLL_STEP - LANE_HEAD;
+  const to = viewport.top + viewport.height + 2 * SCROLL_STEP - LANE_HEAD;
+
+  const locate = (taskId: number) => {
+    for (const lane of lanes) {
+      const index = lane.tasks.findIndex((task) => task.id === taskId);
+      if (index >= 0) return { top: lane.stack.tops[index]!, bottom: LANE_HEAD + lane.stack.tops[index]! + lane.shapes[index]!.height };
+    }
+    return null;
+  };
+  useScrollToCard(scroller, viewport, locate, [actions.wanted(), props.reveal ?? null], lanes);
+
+  const handlers = useLatest({
+    drop: (status: Status, event: DragEvent) => {
+      event.preventDefault();
+      const task = droppedTask(event.dataTransfer.getData("text/plain"), tasks);
+      if (task) props.moveTask(task, status);
+    },
+    add: (status: Status) => props.newTask(status),
   });
-  const drop = useCallback((status: Status, event: DragEvent) => {
-    event.preventDefault();
-    const task = droppedTask(event.dataTransfer.getData("text/plain"), latest.current.tasks);
-    if (task) latest.current.moveTask(task, status);
-  }, []);
-  const add = useCallback((status: Status) => latest.current.newTask(status), []);
-  const fill = useFirstFrames(lanes);
 
   return (
     <CardActionsContext.Provider value={actions}>
-      <div className="board">
+      <div ref={setScroller} className="board">
         {lanes.map((lane, i) => (
-          <Lane key={lane.status} lane={lane} fill={fill(i)} source={source} flags={flags} canAdd={!isViewer} onAdd={add} onDrop={drop} />
+          <Lane
+            key={lane.status}
+            lane={lane}
+            {...cardsBetween(lane.stack, from, to)}
+            columnRef={i === 0 ? setFirstColumn : undefined}
+            source={source}
+            flags={flags}
+            canAdd={!isViewer}
+            onAdd={handlers.add}
+            onDrop={handlers.drop}
+          />
         ))}
       </div>
     </CardActionsContext.Provider>
   );
 }
 
-// A plain card's height and the gap between cards, as board.css draws them.
-const CARD_HEIGHT = 132;
-const CARD_GAP = 10;
-
-// Cards the browser draws in each of the board's first frames: a fresh board's cards
-// cost it about 2 ms each to style, lay out and paint on a machine of the kind we
-// measure on, and the very first frame draws the screen around the board as well.
-const CARDS_IN_FIRST_FRAME = 7;
-const CARDS_PER_FRAME = 14;
-
-/** The lanes scroll together with the whole board. */
-const boardScroller = (cards: HTMLElement) => cards.closest<HTMLElement>(".board");
-
-/** What a lane shows while the board fills: nothing yet, its first screen, or all. */
-type Fill = "waiting" | "screen" | "all";
-
-/**
- * The board's first screen arrives over its first frames, a few lanes at a time,
- * then the cards standing by below it; once filled the board stays so.
- */
-function useFirstFrames(lanes: readonly LaneData<Task>[]): (lane: number) => Fill {
-  const plan = fillPlan(
-    lanes.map((lane) => columnFill(lane.tasks.length, CARD_HEIGHT, CARD_GAP)),
-    CARDS_IN_FIRST_FRAME,
-    CARDS_PER_FRAME,
-  );
-  // The frame the board is in, and Infinity once it has filled: a board filled once
-  // stays so, whatever a later snapshot brings.
-  const last = plan.frames - 1;
-  const [frame, setFrame] = useState(() => (last === 0 ? Infinity : 0));
-  // Asked for as a step commits, and rendered at once in the task right after the next
-  // frame starts, so the frame after it draws the step: left to React's own scheduling
-  // a step landed two frames later, and a slow painter (WebKit on the CPU) pays each
-  // frame in full. Rendered apart from the frame's own task, whose style, layout and
-  // paint of the new cards are most of the cost.
-  useLayoutEffect(
-    () =>
-      frame === Infinity ? undefined : afterNextFrame(() => flushSync(() => setFrame((at) => (at + 1 >= last ? Infinity : at + 1)))),
-    [frame, last],
-  );
-  return (lane) => (frame >= plan.beyond[lane]! ? "all" : frame >= plan.screen[lane]! ? "screen" : "waiting");
-}
-
 interface LaneProps {
-  lane: LaneData<Task>;
-  fill: Fill;
+  lane: LaneColumn;
+  /** The cards mounted, from `start` up to `end`. */
+  start: number;
+  end: number;
+  columnRef?: Ref<HTMLDivElement>;
   source: CardSource;
   flags: CardFlags;
   canAdd: boolean;
@@ -107,29 +121,13 @@ interface LaneProps {
   onDrop(status: Status, event: DragEvent): void;
 }
 
-/** Lanes compare their cards one by one: a refresh rebuilds every lane's list. */
-function sameLane(a: LaneProps, b: LaneProps): boolean {
-  return (
-    a.lane.status === b.lane.status &&
-    a.fill === b.fill &&
-    a.lane.tasks.length === b.lane.tasks.length &&
-    a.lane.tasks.every((task, i) => task === b.lane.tasks[i]) &&
-    a.source === b.source &&
-    a.flags === b.flags &&
-    a.canAdd === b.canAdd &&
-    a.onAdd === b.onAdd &&
-    a.onDrop === b.onDrop
-  );
-}
-
-const Lane = memo(function Lane({ lane, fill, source, flags, canAdd, onAdd, onDrop }: LaneProps) {
-  const { status, tasks } = lane;
+const Lane = memo(function Lane({ lane, start, end, columnRef, source, flags, canAdd, onAdd, onDrop }: LaneProps) {
+  const { status, tasks, shapes, stack } = lane;
   const [over, setOver] = useState(false);
   return (
     <section
       className={`lane${over ? " lane-over" : ""}`}
       aria-label={status}
-      aria-busy={fill === "waiting" || undefined}
       // Every lane accepts a drop; what it does is decided on the drop itself.
       onDragOver={(event) => {
         event.preventDefault();
@@ -153,26 +151,20 @@ const Lane = memo(function Lane({ lane, fill, source, flags, canAdd, onAdd, onDr
           </button>
         )}
       </header>
-      {fill === "waiting" ? (
-        // As tall as its cards will make it, so the foot does not move when they come.
-        <div className="lane-cards" style={{ height: tasks.length * (CARD_HEIGHT + CARD_GAP) - CARD_GAP }} />
-      ) : (
-        <WindowedCards
-          tasks={tasks}
-          className="lane-cards"
-          scroller={boardScroller}
-          estimate={CARD_HEIGHT}
-          gap={CARD_GAP}
-          beyondScreen={fill === "all"}
-          renderCard={(task) => <TaskCard {...cardProps(task, source, flags)} />}
-        />
-      )}
+      <CardColumn
+        tasks={tasks}
+        stack={stack}
+        range={{ start, end }}
+        className="lane-cards"
+        columnRef={columnRef}
+        renderCard={(task, index) => <TaskCard {...cardProps(task, source, flags, shapes[index]!)} />}
+      />
       {canAdd && (
-        <button type="button" className={`lane-foot-add${fill === "waiting" ? " lane-foot-waiting" : ""}`} onClick={() => onAdd(status)}>
+        <button type="button" className="lane-foot-add" onClick={() => onAdd(status)}>
           <Plus size={15} aria-hidden />
           Add task
         </button>
       )}
     </section>
   );
-}, sameLane);
+});

@@ -4,16 +4,16 @@ import { memo, useId, type ReactNode } from "react";
 // which keeps the centre whatever the card's width.
 
 /** "travel" shows the island; any other non-empty value the check-in screens. */
-export const CoverArt = memo(function CoverArt({ art }: { art: string }) {
-  return art === "travel" ? <Island /> : <CheckInScreens />;
+export const CoverArt = memo(function CoverArt({ art, height }: { art: string; height: number }) {
+  return art === "travel" ? <Island height={height} /> : <CheckInScreens height={height} />;
 });
 
-function Island() {
+function Island({ height }: { height: number }) {
   const id = useId();
   const sky = `${id}-sky`;
   const sea = `${id}-sea`;
   return (
-    <svg className="card-cover" viewBox="0 0 320 128" preserveAspectRatio="xMidYMid slice" role="img" aria-label="Illustration of a tropical island at sunset">
+    <svg className="card-cover" style={{ height }} viewBox="0 0 320 128" preserveAspectRatio="xMidYMid slice" role="img" aria-label="Illustration of a tropical island at sunset">
       <defs>
         <linearGradient id={sky} x1="0" y1="0" x2="0" y2="1">
           <stop offset="0" stopColor="#3d2c73" />
@@ -56,11 +56,11 @@ function Island() {
   );
 }
 
-function CheckInScreens() {
+function CheckInScreens({ height }: { height: number }) {
   const id = useId();
   const bg = `${id}-bg`;
   return (
-    <svg className="card-cover" viewBox="0 0 320 128" preserveAspectRatio="xMidYMid slice" role="img" aria-label="Check-in screen designs">
+    <svg className="card-cover" style={{ height }} viewBox="0 0 320 128" preserveAspectRatio="xMidYMid slice" role="img" aria-label="Check-in screen designs">
       <defs>
         <linearGradient id={bg} x1="0" y1="0" x2="1" y2="1">
           <stop offset="0" stopColor="#e9e4ff" />

@@ -1,37 +1,35 @@
 import { Calendar, MessageSquare, SquareCheck } from "lucide-react";
 import { memo, useEffect, useRef, useState } from "react";
-import { AvatarChip } from "../../admin/avatars";
+import { AvatarChip } from "../../shared/avatars";
 import { NeutralChip, PriorityFlag, StatusChip, TagChip } from "../chips";
 import { dueLabel, isDueLate } from "../dates";
 import { ProviderIcon } from "../shell";
-import type { Member, Task } from "../shell";
+import type { Task } from "../shell";
 import { useCardActions } from "./actions";
+import { CARD, type CardShape } from "./anatomy";
 import { checkProgress } from "./card";
+import { cardDetails, type CardSource } from "./cards";
 import { CoverArt } from "./CoverArt";
 import { linkedIssue } from "./lanes";
 import { MoveMenu } from "./MoveMenu";
-import { sameValue } from "./same";
-
 
 export interface TaskCardProps {
   task: Task;
-  taskKey: string;
-  /** Git provider of the task's project, for the issue marker. */
-  provider: string | null;
-  comments: number;
-  people: (Member | null)[];
-  more: number;
-  peopleLabel: string;
-  today: string;
+  source: CardSource;
   /** List cards show the status chip and leave out the cover and the checklist bar. */
   list: boolean;
   /** Viewers neither drag nor move cards. */
   canMove: boolean;
   /** Set while a save runs: moving would only be refused. */
   moveDisabled: boolean;
+  /** The lines the column counted on; 0 in a List row on a wide window, which is one line. */
+  titleLines: CardShape["titleLines"] | 0;
+  metaLines: CardShape["metaLines"] | 0;
+  cover: number;
 }
 
-function TaskCardView(props: TaskCardProps) {
+/** A task as a button: opens on click, drags to another lane, moves from its menu. */
+export const TaskCard = memo(function TaskCard(props: TaskCardProps) {
   const { task, list, canMove } = props;
   const actions = useCardActions();
   const button = useRef<HTMLButtonElement>(null);
@@ -47,6 +45,8 @@ function TaskCardView(props: TaskCardProps) {
   const showBadges = list || task.tag !== "" || sync !== null;
   const progress = checkProgress(task.checks);
   const issue = linkedIssue(task);
+  const { taskKey, provider, comments, group } = cardDetails(task, props.source);
+  const today = props.source.today;
 
   return (
     <div className={`card-shell${dragging ? " dragging" : ""}`} data-task-id={task.id}>
@@ -63,17 +63,19 @@ function TaskCardView(props: TaskCardProps) {
         onDragEnd={() => setDragging(false)}
       >
         <span className="card-top">
-          <span className="card-key">{props.taskKey}</span>
+          <span className="card-key">{taskKey}</span>
           {issue !== null && (
             <span className="card-issue">
-              <ProviderIcon provider={props.provider ?? "github"} />
+              <ProviderIcon provider={provider ?? "github"} />
               {` #${issue}`}
             </span>
           )}
           <PriorityFlag className="card-flag" priority={task.priority} />
         </span>
-        {art && !list && <CoverArt art={art} />}
-        <span className={`card-title${done ? " card-title-done" : ""}`}>{task.title}</span>
+        {art && !list && <CoverArt art={art} height={props.cover} />}
+        <span className={`card-title${done ? " card-title-done" : ""}`} style={props.titleLines ? { WebkitLineClamp: props.titleLines, height: props.titleLines * CARD.titleLine } : undefined}>
+          {task.title}
+        </span>
         {showBadges && (
           <span className="card-badges">
             {task.tag !== "" && <TagChip tag={task.tag} />}
@@ -86,17 +88,17 @@ function TaskCardView(props: TaskCardProps) {
             <span className="card-bar-fill" style={{ width: `${progress.percent}%` }} />
           </span>
         )}
-        <span className="card-meta">
+        <span className="card-meta" style={props.metaLines ? { minHeight: metaHeight(props.metaLines) } : undefined}>
           {task.due && (
-            <span className={`card-due${isDueLate(task.due, props.today, task.status) ? " card-due-late" : ""}`}>
+            <span className={`card-due${isDueLate(task.due, today, task.status) ? " card-due-late" : ""}`}>
               <Calendar size={13} aria-hidden />
-              {dueLabel(task.due, props.today)}
+              {dueLabel(task.due, today)}
             </span>
           )}
-          {props.comments > 0 && (
+          {comments > 0 && (
             <span className="card-count" title="Comments">
               <MessageSquare size={13} aria-hidden />
-              {props.comments}
+              {comments}
             </span>
           )}
           {progress.total > 0 && (
@@ -105,43 +107,19 @@ function TaskCardView(props: TaskCardProps) {
               {`${progress.done}/${progress.total}`}
             </span>
           )}
-          <span className="card-people" role="group" aria-label={props.peopleLabel}>
-            {props.people.length === 0 ? (
+          <span className="card-people" role="group" aria-label={group.label}>
+            {group.shown.length === 0 ? (
               <AvatarChip person={null} size="card" />
             ) : (
-              props.people.map((person, i) => <AvatarChip key={person?.id ?? `gone-${i}`} person={person} size="card" />)
+              group.shown.map((person, i) => <AvatarChip key={person?.id ?? `gone-${i}`} person={person} size="card" />)
             )}
-            {props.more > 0 && <span className="avatar avatar-card av0 avatar-more">{`+${props.more}`}</span>}
+            {group.more > 0 && <span className="avatar avatar-card av0 avatar-more">{`+${group.more}`}</span>}
           </span>
         </span>
       </button>
       {canMove && <MoveMenu task={task} disabled={props.moveDisabled} />}
     </div>
   );
-}
+});
 
-function samePerson(a: Member | null, b: Member | null): boolean {
-  if (a === b) return true;
-  if (!a || !b) return false;
-  return a.id === b.id && a.name === b.name && a.avatar_url === b.avatar_url && a.avatar_seed === b.avatar_seed;
-}
-
-function sameCard(a: TaskCardProps, b: TaskCardProps): boolean {
-  return (
-    a.taskKey === b.taskKey &&
-    a.provider === b.provider &&
-    a.comments === b.comments &&
-    a.more === b.more &&
-    a.peopleLabel === b.peopleLabel &&
-    a.today === b.today &&
-    a.list === b.list &&
-    a.canMove === b.canMove &&
-    a.moveDisabled === b.moveDisabled &&
-    a.people.length === b.people.length &&
-    a.people.every((person, i) => samePerson(person, b.people[i] ?? null)) &&
-    sameValue(a.task, b.task)
-  );
-}
-
-/** A task as a button: opens on click, drags to another lane, moves from its menu. */
-export const TaskCard = memo(TaskCardView, sameCard);
+const metaHeight = (lines: number) => CARD.metaRule + lines * CARD.metaLine + (lines - 1) * CARD.metaLineGap;

@@ -9,12 +9,8 @@ export interface CardActions {
   move(task: Task, status: Status): void;
   /** True once for the card that should take the focus when it appears (after a keyboard move). */
   claimFocus(taskId: number): boolean;
-  /** The card a windowed lane should scroll into view so it can mount, or null. */
+  /** The card a view should scroll into view so it can mount, or null. */
   wanted(): number | null;
-  /** Asks the lane or list holding the task to scroll its card into view. */
-  reveal(taskId: number): void;
-  /** Listens for reveal requests; returns the function that stops listening. */
-  onReveal(listener: (taskId: number) => void): () => void;
 }
 
 export interface ViewOperations {
@@ -34,8 +30,8 @@ export function useCardActions(): CardActions {
   return actions;
 }
 
-// The shell hands out fresh functions on every render; reading them through a ref
-// keeps the actions object the same for the view's lifetime.
+// A view's operations may be fresh functions on every render; reading them through a
+// ref keeps the actions object the same for the view's lifetime.
 export function useStableCardActions(operations: ViewOperations): CardActions {
   const latest = useRef(operations);
   useLayoutEffect(() => {
@@ -45,7 +41,6 @@ export function useStableCardActions(operations: ViewOperations): CardActions {
   // focus to its card much later, when a filter change happens to remount it.
   const focusTarget = useRef<{ id: number; until: number } | null>(null);
   return useMemo<CardActions>(() => {
-    const revealListeners = new Set<(taskId: number) => void>();
     return {
       open: (task, clickCount) => latest.current.openTask(task, clickCount),
       dragStart: (task, event) => {
@@ -66,13 +61,6 @@ export function useStableCardActions(operations: ViewOperations): CardActions {
       wanted: () => {
         const target = focusTarget.current;
         return target && Date.now() <= target.until ? target.id : null;
-      },
-      reveal: (taskId) => {
-        for (const listener of revealListeners) listener(taskId);
-      },
-      onReveal: (listener) => {
-        revealListeners.add(listener);
-        return () => revealListeners.delete(listener);
       },
     };
   }, []);

@@ -2,8 +2,8 @@ import { useMemo } from "react";
 import { today as todayOf } from "../../core/records";
 import { taskKey } from "../tasks/taskKey";
 import type { Member, Project, Snapshot, Task } from "../shell";
+import type { CardShape } from "./anatomy";
 import { assigneeGroup, commentCounts } from "./card";
-import type { TaskCardProps } from "./TaskCard";
 
 export interface CardSource {
   projects: ReadonlyMap<number, Project>;
@@ -35,18 +35,21 @@ export interface CardFlags {
   moveDisabled: boolean;
 }
 
-export function cardProps(task: Task, source: CardSource, flags: CardFlags): TaskCardProps {
+/**
+ * A card's props: values, and objects that stay the same while the card does, so a card
+ * skips the render for an unchanged task (the snapshot cache keeps unchanged records).
+ */
+export function cardProps(task: Task, source: CardSource, flags: CardFlags, shape: CardShape) {
+  return { task, source, ...flags, titleLines: shape.titleLines, metaLines: shape.metaLines, cover: shape.cover };
+}
+
+/** What a card shows of the task's project, people and comments. */
+export function cardDetails(task: Task, source: CardSource) {
   const project = task.project == null ? undefined : source.projects.get(task.project);
-  const group = assigneeGroup(task, source.members);
   return {
-    task,
     taskKey: taskKey(task, source.projectList),
     provider: project?.provider ?? null,
     comments: source.comments.get(task.id) ?? 0,
-    people: group.shown,
-    more: group.more,
-    peopleLabel: group.label,
-    today: source.today,
-    ...flags,
+    group: assigneeGroup(task, source.members),
   };
 }

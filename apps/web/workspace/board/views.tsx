@@ -1,4 +1,4 @@
-import { useShell, type Screens, type Task, type ViewProps } from "../shell";
+import { useArrangement, useShellActions, useWorkspace, type Screens, type Task, type ViewProps } from "../shell";
 import type { Status } from "../../core/records";
 import { Board } from "./Board";
 import { moveTask } from "./moveTask";
@@ -8,14 +8,17 @@ import { TaskList } from "./TaskList";
 // screen's state and operations from the shell.
 
 function useViewOperations() {
-  const shell = useShell();
+  const { data, isViewer, inFlight } = useWorkspace();
+  const { freshTask } = useArrangement();
+  const shell = useShellActions();
   return {
-    data: shell.data,
-    isViewer: shell.isViewer,
-    inFlight: shell.inFlight,
+    data,
+    isViewer,
+    inFlight,
+    reveal: freshTask,
     openTask: shell.openTask,
     cancelPendingClick: shell.cancelPendingClick,
-    moveTask: (task: Task, status: Status) => moveTask(shell, task, status),
+    moveTask: (task: Task, status: Status) => moveTask({ isViewer, openEditor: shell.openEditor, runAction: shell.runAction }, task, status),
     newTask: (status: Status) => shell.newTask(status),
   };
 }

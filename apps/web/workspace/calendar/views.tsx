@@ -1,17 +1,19 @@
-import { useShell, type Screens, type ViewProps } from "../shell";
+import { useArrangement, useShellActions, useWorkspace, type Screens, type ViewProps } from "../shell";
 import { Calendar } from "./Calendar";
 
 /** The Calendar as the shell's view area mounts it: visible tasks in, the shown month from the screen. */
 export function CalendarView({ tasks }: ViewProps) {
-  const shell = useShell();
+  const { isViewer } = useWorkspace();
+  const { shownMonth } = useArrangement();
+  const { setShownMonth, newTask, openTask } = useShellActions();
   return (
     <Calendar
       tasks={tasks}
-      shownMonth={shell.shownMonth}
-      setShownMonth={shell.setShownMonth}
-      isViewer={shell.isViewer}
-      newTask={shell.newTask}
-      openTask={shell.openTask}
+      shownMonth={shownMonth}
+      setShownMonth={setShownMonth}
+      isViewer={isViewer}
+      newTask={newTask}
+      openTask={openTask}
     />
   );
 }

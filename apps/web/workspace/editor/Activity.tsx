@@ -1,7 +1,7 @@
 import { Send } from "lucide-react";
 import { useState } from "react";
 import type { FeedEntry, Snapshot } from "../../core/records";
-import { AvatarChip } from "../../admin/avatars";
+import { AvatarChip } from "../../shared/avatars";
 import "./editor.css";
 
 type People = Pick<Snapshot, "members" | "feed">;

@@ -103,7 +103,8 @@ describe("activity", () => {
     await user.type(comment, "   ");
     await user.click(button("Send comment"));
     expect(save).toHaveBeenCalledWith("comment", { body: "   ", task: 12 });
-    expect(comment.value).toBe("");
+    // The field empties once the answer is in, a turn after the click.
+    await vi.waitFor(() => expect(comment.value).toBe(""));
     expect(screen.getByRole("dialog")).toBeTruthy();
   });
 

@@ -1,26 +1,28 @@
-import { useShell, type Screens } from "../shell";
+import { useDraft, useShellActions, useWorkspace, type Screens } from "../shell";
 import { DeleteTask } from "./DeleteTask";
 import { TaskEditor } from "./TaskEditor";
 import type { TaskDialogProps } from "./types";
 
 // The task dialogs as the workspace screen shows them, fed from its state.
 function useTaskDialogProps(): TaskDialogProps {
-  const shell = useShell();
+  const { data, inFlight, save } = useWorkspace();
+  const { working, pendingFiles, taskSaving } = useDraft();
+  const actions = useShellActions();
   return {
-    snapshot: shell.data,
-    working: shell.working,
-    updateWorking: shell.setWorking,
-    pendingFiles: shell.pendingFiles,
-    updatePendingFiles: shell.setPendingFiles,
-    inFlight: shell.inFlight,
-    taskSaving: shell.taskSaving,
-    setTaskSaving: shell.setTaskSaving,
-    save: shell.save,
-    runAction: shell.runAction,
-    setError: shell.setError,
-    setNotice: shell.setNotice,
-    openDialog: shell.openDialog,
-    showNewTask: shell.setFreshTask,
+    snapshot: data,
+    working,
+    updateWorking: actions.setWorking,
+    pendingFiles,
+    updatePendingFiles: actions.setPendingFiles,
+    inFlight,
+    taskSaving,
+    setTaskSaving: actions.setTaskSaving,
+    save,
+    runAction: actions.runAction,
+    setError: actions.setError,
+    setNotice: actions.setNotice,
+    openDialog: actions.openDialog,
+    showNewTask: actions.setFreshTask,
   };
 }
 

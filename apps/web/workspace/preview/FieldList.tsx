@@ -1,5 +1,5 @@
 import { ExternalLink } from "lucide-react";
-import { AvatarChip } from "../../admin/avatars";
+import { AvatarChip } from "../../shared/avatars";
 import type { Snapshot, Task } from "../shell";
 import { assigneesOf, webAddress } from "../../core/records";
 import { dueDateLabel, memberById, projectLabel } from "./details";

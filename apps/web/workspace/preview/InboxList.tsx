@@ -1,4 +1,4 @@
-import { AvatarChip } from "../../admin/avatars";
+import { AvatarChip } from "../../shared/avatars";
 import type { Snapshot, Task } from "../shell";
 import { entryTime } from "./details";
 import { inboxEntries } from "./inbox";

@@ -1,12 +1,15 @@
 // The preview and the inbox as the workspace screen's dialogs, fed from its state.
-import { dialogTitle, useShell, type Screens, type Task } from "../shell";
+import { dialogTitle, type Screens, type Task, useDraft, useShellActions, useToasts, useWorkspace } from "../shell";
 import type { Attachment } from "../../core/records";
 import { followDownload } from "../tasks/download";
 import { InboxList } from "./InboxList";
 import { TaskSheet } from "./TaskSheet";
 
 export function PreviewDialog() {
-  const { data, working, isViewer, inFlight, error, setError, setNotice, openEditor, openDialog, runAction } = useShell();
+  const { data, isViewer, inFlight } = useWorkspace();
+  const { working } = useDraft();
+  const { error } = useToasts();
+  const { setError, setNotice, openEditor, openDialog, runAction } = useShellActions();
   const download = (task: Task, attachment: Attachment) =>
     void runAction("download-attachment", { task: task.id, attachment: attachment.id }, (answer) =>
       followDownload(answer, attachment.name, { navigate: (url) => window.location.assign(url), setNotice, setError }),
@@ -27,7 +30,8 @@ export function PreviewDialog() {
 }
 
 export function InboxDialog() {
-  const { data, openEditor } = useShell();
+  const { data } = useWorkspace();
+  const { openEditor } = useShellActions();
   return <InboxList data={data} openEditor={openEditor} />;
 }
 

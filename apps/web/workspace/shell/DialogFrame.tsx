@@ -3,13 +3,15 @@ import { Suspense, useEffect, useId, useRef, type KeyboardEvent, type ReactNode 
 import { ErrorBoundary, PartFailed, type Recovery } from "../../core/boundary";
 import { dialogTitle, dialogWidth, type DialogName } from "./dialogs";
 import { useScreens } from "./screens";
-import { useShell } from "./ShellContext";
+import { useDialog, useDraft, useShellActions, useToasts, useWorkspace } from "./context";
+import "./DialogFrame.css";
 
 const FOCUSABLE = 'button:not(:disabled), [href], input:not(:disabled), select:not(:disabled), textarea:not(:disabled), [tabindex]:not([tabindex="-1"])';
 
 /** The open dialog: the preview sheet, or a modal box on a veil for every other name. */
 export function DialogFrame() {
-  const { dialog, openDialog } = useShell();
+  const { dialog } = useDialog();
+  const { openDialog } = useShellActions();
   const Sheet = useScreens().dialogs.Preview;
   if (!dialog) return null;
   // A dialog whose code is still loading shows nothing rather than an empty box;
@@ -22,7 +24,10 @@ export function DialogFrame() {
 }
 
 function ModalBox({ name }: { name: DialogName }) {
-  const { data, working, taskSaving, error, openDialog } = useShell();
+  const { data } = useWorkspace();
+  const { working, taskSaving } = useDraft();
+  const { error } = useToasts();
+  const { openDialog } = useShellActions();
   const titleId = useId();
   const box = useRef<HTMLElement>(null);
   const Content = useScreens().dialogs[name];

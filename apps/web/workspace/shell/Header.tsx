@@ -1,11 +1,14 @@
 import { ChevronRight, Menu, PanelLeft, Search } from "lucide-react";
 import { ALL_TASKS } from "../tasks/scope";
-import { AvatarChip } from "../../admin/avatars";
-import { useShell } from "./ShellContext";
+import { AvatarChip } from "../../shared/avatars";
+import { useArrangement, useScope, useShellActions, useWorkspace } from "./context";
+import "./Header.css";
 
 export function Header() {
-  const { data, scopeProject, scopeTitle, chooseScope, offline, search, setSearch, searchRef, openDialog, toggleSidebar, sidebarCollapsed, setNavExpanded } =
-    useShell();
+  const { data, offline } = useWorkspace();
+  const { scopeProject, scopeTitle, search } = useScope();
+  const { sidebarCollapsed } = useArrangement();
+  const { chooseScope, setSearch, searchRef, openDialog, toggleSidebar, setNavExpanded } = useShellActions();
 
   return (
     <header className="header">

@@ -1,12 +1,16 @@
 import { Plus, Star, UserPlus } from "lucide-react";
 import { visibleMembers } from "../tasks/people";
-import { AvatarChip } from "../../admin/avatars";
-import { useShell } from "./ShellContext";
+import { AvatarChip } from "../../shared/avatars";
+import { useArrangement, useScope, useShellActions, useWorkspace } from "./context";
+import "./Heading.css";
 
 const GROUP_SIZE = 4;
 
 export function Heading() {
-  const { data, scopeProject, scopeTitle, stars, toggleStar, openDialog, isOwner, isViewer, newTask } = useShell();
+  const { data, isOwner, isViewer } = useWorkspace();
+  const { scopeProject, scopeTitle } = useScope();
+  const { stars } = useArrangement();
+  const { toggleStar, openDialog, newTask } = useShellActions();
   const members = visibleMembers(data.members, scopeProject?.id);
   const starred = scopeProject ? stars.includes(scopeProject.id) : false;
   const others = members.length - GROUP_SIZE;

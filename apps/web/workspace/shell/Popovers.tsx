@@ -2,10 +2,13 @@ import { Check } from "lucide-react";
 import { useId } from "react";
 import { PRIORITIES } from "../../core/records";
 import { SORTS } from "../tasks/visibleTasks";
-import { useShell } from "./ShellContext";
+import { useScope, useShellActions, useWorkspace } from "./context";
+import "./Popovers.css";
 
 export function FilterPopover() {
-  const { data, priority, setPriority, assignee, setAssignee, clearFilters } = useShell();
+  const { data } = useWorkspace();
+  const { priority, assignee } = useScope();
+  const { setPriority, setAssignee, clearFilters } = useShellActions();
   const id = useId();
   return (
     <div className="popover" role="dialog" aria-label="Filter">
@@ -40,7 +43,8 @@ export function FilterPopover() {
 }
 
 export function SortPopover() {
-  const { sort, setSort, closePopover } = useShell();
+  const { sort } = useScope();
+  const { setSort, closePopover } = useShellActions();
   return (
     <div className="popover menu" role="menu" aria-label="Sort">
       {SORTS.map((name) => (

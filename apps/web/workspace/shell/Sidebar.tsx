@@ -1,14 +1,17 @@
 import { ChevronsUpDown, Ellipsis, GitBranch, Inbox, LayoutGrid, Plus, Settings, SquareCheck, Star, Users } from "lucide-react";
 import { ALL_TASKS, MY_TASKS } from "../tasks/scope";
 import { BrandMark } from "../../core/session";
-import { AvatarChip, initials } from "../../admin/avatars";
+import { AvatarChip, initials } from "../../shared/avatars";
 import { roleLabel } from "../tasks/roles";
-import { useShell } from "./ShellContext";
+import { useArrangement, useScope, useShellActions, useWorkspace } from "./context";
 import { orderProjects } from "./stars";
+import "./Sidebar.css";
 
 export function Sidebar() {
-  const shell = useShell();
-  const { data, scope, chooseScope, openDialog, canCreateProject, stars } = shell;
+  const { data, canCreateProject } = useWorkspace();
+  const { scope } = useScope();
+  const { stars } = useArrangement();
+  const { chooseScope, openDialog } = useShellActions();
   const starred = new Set(stars);
   const navButton = (active: boolean) => (active ? "nav-item active" : "nav-item");
 

@@ -1,8 +1,11 @@
 import { X } from "lucide-react";
-import { useShell } from "./ShellContext";
+import { useDialog, useShellActions, useToasts } from "./context";
+import "./Toast.css";
 
 export function Toast() {
-  const { notice, error, dialog, clearToast } = useShell();
+  const { notice, error } = useToasts();
+  const { dialog } = useDialog();
+  const { clearToast } = useShellActions();
   const text = error && !dialog ? error : notice;
   return (
     <div className="toast-region" role="status" aria-live="polite">

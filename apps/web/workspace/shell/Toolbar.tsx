@@ -4,16 +4,22 @@ import { filtersActive } from "../tasks/visibleTasks";
 import { providerName } from "../../core/records";
 import { GitHubIcon, ProviderIcon } from "./brand";
 import { FilterPopover, SortPopover } from "./Popovers";
-import { useShell } from "./ShellContext";
+import { useArrangement, useScope, useShellActions, useWorkspace } from "./context";
+import { useView } from "./viewStore";
 import { VIEWS, type View } from "../../core/records";
+import "./Toolbar.css";
 
 const VIEW_ICONS: Record<View, LucideIcon> = { Board: Columns3, List, Calendar, Gantt: ChartGantt };
 
 export function Toolbar() {
-  const shell = useShell();
-  const { view, setView, scopeProject: project, isOwner, popover, togglePopover, closePopover, sort, openDialog } = shell;
+  const view = useView();
+  const { isOwner } = useWorkspace();
+  const query = useScope();
+  const { scopeProject: project, sort } = query;
+  const { popover } = useArrangement();
+  const { setView, togglePopover, closePopover, openDialog } = useShellActions();
   const tools = useRef<HTMLDivElement>(null);
-  const filtered = filtersActive(shell);
+  const filtered = filtersActive(query);
 
   // Any click outside the tools group closes an open popover.
   useEffect(() => {

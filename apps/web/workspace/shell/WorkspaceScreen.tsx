@@ -1,11 +1,24 @@
-import { Suspense, useCallback, useLayoutEffect, useRef } from "react";
+import { Suspense, useCallback, useLayoutEffect, useMemo, useRef } from "react";
 import { ErrorBoundary } from "../../core/boundary";
-import "./shell.css";
+// The frame and the shared buttons first: the parts' own styles refine them.
+import "./WorkspaceScreen.css";
+import "./controls.css";
+import {
+  ActionsContext,
+  ArrangementContext,
+  DialogContext,
+  DraftContext,
+  ScopeContext,
+  ToastContext,
+  WorkspaceContext,
+  useArrangement,
+  useScope,
+  useShellActions,
+} from "./context";
 import { DialogFrame } from "./DialogFrame";
 import { Header } from "./Header";
 import { Heading } from "./Heading";
 import { ScreensContext, useScreens, type Screens } from "./screens";
-import { ShellContext, useShell } from "./ShellContext";
 import { Sidebar } from "./Sidebar";
 import { Toast } from "./Toast";
 import { Toolbar } from "./Toolbar";
@@ -13,6 +26,7 @@ import type { WorkspaceProps } from "./types";
 import { useShellKeys } from "./useShellKeys";
 import { useShellState } from "./useShellState";
 import { useFreshTask } from "./useFreshTask";
+import { useView } from "./viewStore";
 
 export interface WorkspaceScreenProps extends WorkspaceProps {
   /** The views and dialogs to show, as the composition root built them. */
@@ -29,29 +43,46 @@ export function WorkspaceScreen({ screens, ...props }: WorkspaceScreenProps) {
 }
 
 function Shell(props: WorkspaceProps) {
-  const shell = useShellState(props);
-  useShellKeys(shell);
-  const classes = ["workspace", shell.sidebarCollapsed ? "sidebar-collapsed" : "", shell.navExpanded ? "nav-expanded" : ""];
+  const { workspace, query, dialog, draft, toasts, arrangement, actions } = useShellState(props);
+  useShellKeys({ dialog: dialog.dialog, taskSaving: draft.taskSaving, isViewer: workspace.isViewer, actions });
+  const classes = ["workspace", arrangement.sidebarCollapsed ? "sidebar-collapsed" : "", arrangement.navExpanded ? "nav-expanded" : ""];
   return (
-    <ShellContext.Provider value={shell}>
-      <div className={classes.filter(Boolean).join(" ")}>
-        <Sidebar />
-        {shell.navExpanded && <button type="button" className="nav-shade" aria-label="Close navigation" onClick={() => shell.setNavExpanded(false)} />}
-        <main className="main">
-          <Header />
-          <Heading />
-          <Toolbar />
-          <ViewArea />
-        </main>
-        <Toast />
-        <DialogFrame />
-      </div>
-    </ShellContext.Provider>
+    <ActionsContext.Provider value={actions}>
+      <WorkspaceContext.Provider value={workspace}>
+        <ScopeContext.Provider value={query}>
+          <ArrangementContext.Provider value={arrangement}>
+            <DialogContext.Provider value={dialog}>
+              <DraftContext.Provider value={draft}>
+                <ToastContext.Provider value={toasts}>
+                  <div className={classes.filter(Boolean).join(" ")}>
+                    <Sidebar />
+                    {arrangement.navExpanded && (
+                      <button type="button" className="nav-shade" aria-label="Close navigation" onClick={() => actions.setNavExpanded(false)} />
+                    )}
+                    <main className="main">
+                      <Header />
+                      <Heading />
+                      <Toolbar />
+                      <ViewArea />
+                    </main>
+                    <Toast />
+                    <DialogFrame />
+                  </div>
+                </ToastContext.Provider>
+              </DraftContext.Provider>
+            </DialogContext.Provider>
+          </ArrangementContext.Provider>
+        </ScopeContext.Provider>
+      </WorkspaceContext.Provider>
+    </ActionsContext.Provider>
   );
 }
 
 function ViewArea() {
-  const { view, visible, scope, freshTask, setFreshTask } = useShell();
+  const view = useView();
+  const { visible, scope } = useScope();
+  const { freshTask } = useArrangement();
+  const { setFreshTask } = useShellActions();
   const View = useScreens().views[view];
   const area = useRef<HTMLElement>(null);
   const settled = useCallback(() => setFreshTask(null), [setFreshTask]);
@@ -65,10 +96,13 @@ function ViewArea() {
     shownScope.current = scope;
     element.scrollTop = element.scrollLeft = 0;
   }, [scope]);
+  // The same element while the view, its scope and its tasks stay: the arrangement read
+  // here (a popover, the sidebar) changes nothing the view shows.
+  const content = useMemo(() => View && <View key={String(scope)} tasks={visible} />, [View, scope, visible]);
   return (
     <section ref={area} className="view-area" aria-label={`${view} view`}>
       <ErrorBoundary key={`${view} ${scope}`} part={`the ${view} view`}>
-        <Suspense fallback={null}>{View && <View key={String(scope)} tasks={visible} />}</Suspense>
+        <Suspense fallback={null}>{content}</Suspense>
       </ErrorBoundary>
     </section>
   );

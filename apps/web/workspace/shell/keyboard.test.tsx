@@ -1,11 +1,11 @@
 import { fireEvent, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
-import { useShell } from "./ShellContext";
+import { useShellActions } from "./context";
 import { renderScreen } from "./testing";
 
 function SavingEditor() {
-  const { setTaskSaving } = useShell();
+  const { setTaskSaving } = useShellActions();
   return (
     <button type="button" onClick={() => setTaskSaving(true)}>
       Start saving

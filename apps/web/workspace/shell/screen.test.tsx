@@ -2,7 +2,7 @@ import type { SaveAction } from "../../core/actions";
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { fixtureSnapshot } from "./fixture";
-import { useShell } from "./ShellContext";
+import { useShellActions } from "./context";
 import { renderScreen } from "./testing";
 
 const button = (name: string | RegExp) => screen.getByRole("button", { name });
@@ -11,7 +11,7 @@ const projectNames = () => [...document.querySelectorAll(".project-name")].map((
 const heading = () => screen.getByRole("heading", { level: 1 }).textContent;
 
 function Sender({ action, onDone }: { action: SaveAction; onDone?: () => void }) {
-  const { runAction } = useShell();
+  const { runAction } = useShellActions();
   return (
     <button type="button" onClick={() => void runAction(action, { id: 1 } as never, onDone)}>
       Send

@@ -13,7 +13,7 @@ export interface ViewProps {
  * here leaves the view area empty; a dialog that is not here shows a short note.
  * "Preview" is a whole side sheet; every other entry is the body of a modal
  * box, whose title row, Close button, veil and error alert the frame draws.
- * Entries reach the screen's state and operations through useShell().
+ * Entries reach the screen's state and operations through the shell's hooks (useWorkspace, useShellActions…).
  */
 export interface Screens {
   views: Partial<Record<View, ComponentType<ViewProps>>>;

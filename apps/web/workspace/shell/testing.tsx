@@ -4,7 +4,7 @@ import { previewDialogs } from "../preview";
 import { fixtureSnapshot } from "./fixture";
 import type { Role } from "../../core/records";
 import type { Screens, ViewProps } from "./screens";
-import { useShell } from "./ShellContext";
+import { useShellActions } from "./context";
 import type { RunSave, Snapshot, WorkspaceProps } from "./types";
 import { WorkspaceScreen } from "./WorkspaceScreen";
 
@@ -16,7 +16,7 @@ afterEach(() => {
 
 /** A stand-in Board for tests of the frame: one button per visible task, opened by the click rule. */
 function TaskButtons({ tasks }: ViewProps) {
-  const { openTask } = useShell();
+  const { openTask } = useShellActions();
   return (
     <ul aria-label="Tasks">
       {tasks.map((task) => (

@@ -1,29 +1,36 @@
 import { useEffect } from "react";
-import type { ShellApi } from "./useShellState";
+import type { ShellActions } from "./context";
+import type { DialogName } from "./dialogs";
 
 function isTextField(target: EventTarget | null): boolean {
   return target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement;
 }
 
+interface KeyState {
+  dialog: DialogName | "";
+  taskSaving: boolean;
+  isViewer: boolean;
+  actions: ShellActions;
+}
+
 /** The window-wide shortcuts: Escape, Ctrl/Cmd+K and "n". The preview handles its own keys. */
-export function useShellKeys(shell: ShellApi): void {
-  const { dialog, taskSaving, isViewer, openDialog, newTask, searchRef } = shell;
+export function useShellKeys({ dialog, taskSaving, isViewer, actions }: KeyState): void {
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (dialog === "Preview") return;
       if (event.key === "Escape") {
-        if (!taskSaving) openDialog("");
+        if (!taskSaving) actions.openDialog("");
       } else if (event.key === "k" && (event.ctrlKey || event.metaKey)) {
         // The description editor claims the chord for its link bar by preventing the default.
         if (event.defaultPrevented) return;
         event.preventDefault();
-        searchRef.current?.focus();
+        actions.searchRef.current?.focus();
       } else if (event.key === "n" && dialog === "" && !isViewer && !isTextField(event.target)) {
         event.preventDefault();
-        newTask();
+        actions.newTask();
       }
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  });
+  }, [dialog, taskSaving, isViewer, actions]);
 }

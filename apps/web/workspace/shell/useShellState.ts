@@ -1,19 +1,20 @@
-import type { RefObject } from "react";
-import { useRef, useState } from "react";
-import type { Status, View } from "../../core/records";
+import { useMemo, useRef, useState } from "react";
+import type { Status } from "../../core/records";
 import { messageOf } from "../../core/session";
 import { newTaskFor } from "../tasks/newTask";
-import { permissionsFor, type Permissions } from "../tasks/roles";
+import { permissionsFor } from "../tasks/roles";
 import type { Scope } from "../tasks/scope";
+import type { Arrangement, DialogView, ShellActions, TaskDraft, ScopeView, Toasts, Workspace } from "./context";
 import type { DialogName } from "./dialogs";
-import { useClickRule, type ClickRule } from "./useClickRule";
-import { useDialogState, type DialogState } from "./useDialogState";
-import { useLayout, type Layout } from "./useLayout";
-import { useNotices, type Notices } from "./useNotices";
-import { useStars, type Stars } from "./useStars";
-import { useTaskQuery, type TaskQueryState } from "./useTaskQuery";
+import { useClickRule } from "./useClickRule";
+import { useDialogState } from "./useDialogState";
+import { useLatest } from "../../shared/useLatest";
+import { useLayout } from "./useLayout";
+import { useNotices } from "./useNotices";
+import { useStars } from "./useStars";
+import { useTaskQuery } from "./useTaskQuery";
 import type { RunAction, RunSave, SaveBody, Task, WorkspaceProps } from "./types";
-import { setView, useView } from "./viewStore";
+import { setView } from "./viewStore";
 
 export { CLICK_DELAY_MS } from "./useClickRule";
 export { NOTICE_MS } from "./useNotices";
@@ -21,30 +22,24 @@ export type { Popover } from "./useLayout";
 
 const FALLBACK_ERROR = "Unable to save changes.";
 
-/** The workspace screen's state and operations, as views and dialogs see them through useShell(). */
-export interface ShellApi
-  extends WorkspaceProps, Permissions, Omit<TaskQueryState, "resetScope">, Omit<DialogState, "switchDialog">, Layout, Notices, Stars, ClickRule {
-  role: string;
-  chooseScope(scope: Scope): void;
-  view: View;
-  setView(view: View): void;
-  openDialog(name: DialogName | ""): void;
-  openEditor(task: Task): void;
-  newTask(status?: Status, due?: string | null): void;
-  runAction: RunAction;
-  /** A save of the session or of the task dialog runs. */
-  inFlight: boolean;
-  searchRef: RefObject<HTMLInputElement | null>;
-  /** A task just created, for the view to scroll to and highlight once. */
-  freshTask: number | null;
-  setFreshTask(taskId: number | null): void;
+/** The screen's state in the slices its consumers read, each a value of its own. */
+export interface ShellSlices {
+  workspace: Workspace;
+  query: ScopeView;
+  dialog: DialogView;
+  draft: TaskDraft;
+  toasts: Toasts;
+  arrangement: Arrangement;
+  actions: ShellActions;
 }
 
-/** Composes the screen's state from its parts; each part keeps to one concern. */
-export function useShellState({ data, save, busy, offline }: WorkspaceProps): ShellApi {
+/**
+ * Composes the screen's state from its parts, each keeping to one concern, and
+ * hands it out in slices: a slice is a new value only when one of its own fields
+ * changed, and the operations are one object for the screen's lifetime.
+ */
+export function useShellState({ data, save, busy, offline }: WorkspaceProps): ShellSlices {
   const role = data.space.role;
-  const permissions = permissionsFor(role);
-  const view = useView();
   const layout = useLayout();
   const notices = useNotices();
   const stars = useStars(data.space.id);
@@ -56,6 +51,7 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
     notices.setError("");
   });
   const { resetScope, ...query } = useTaskQuery(data, () => dialogs.switchDialog(""));
+  const isViewer = role === "viewer";
 
   const openPreview = (task: Task) => {
     dialogs.setWorking(task);
@@ -66,7 +62,7 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
     dialogs.setPendingFiles([]);
     openDialog("Task");
   };
-  const clicks = useClickRule(permissions.isViewer, { preview: openPreview, editor: openEditor });
+  const clicks = useClickRule(isViewer, { preview: openPreview, editor: openEditor });
 
   function openDialog(name: DialogName | "") {
     clicks.cancelPendingClick();
@@ -87,36 +83,71 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
     notices.setNotice(action === "delete" ? "Task deleted" : "Saved");
   };
 
-  return {
-    data,
-    save,
-    busy,
-    offline,
-    role,
-    ...permissions,
-    ...query,
-    ...layout,
-    ...notices,
-    ...stars,
-    ...dialogs,
-    ...clicks,
-    chooseScope: (next) => {
+  // Every operation reads the state of the latest render when it runs.
+  const operations = useLatest({
+    chooseScope: (next: Scope) => {
       clicks.cancelPendingClick();
       resetScope(next);
     },
+    setSearch: query.setSearch,
+    setPriority: query.setPriority,
+    setAssignee: query.setAssignee,
+    setSort: query.setSort,
     clearFilters: () => {
       query.clearFilters();
       layout.closePopover();
     },
-    view,
-    setView,
     openDialog,
+    openTask: clicks.openTask,
+    cancelPendingClick: clicks.cancelPendingClick,
     openEditor,
     newTask: (status: Status = "To Do", due: string | null = null) => openEditor(newTaskFor(data, query.scope, status, due)),
-    runAction,
-    inFlight: busy || dialogs.taskSaving,
-    searchRef,
-    freshTask,
+    runAction: runAction as (...args: Parameters<RunAction>) => Promise<void>,
+    setWorking: dialogs.setWorking,
+    setPendingFiles: dialogs.setPendingFiles,
+    setTaskSaving: dialogs.setTaskSaving,
+    setAvatarChoice: dialogs.setAvatarChoice,
+    setGithubRepo: dialogs.setGithubRepo,
+    setInviteCode: dialogs.setInviteCode,
+    setMemberToRemove: dialogs.setMemberToRemove,
+    setSpaceToRemove: dialogs.setSpaceToRemove,
+    setError: notices.setError,
+    setNotice: notices.setNotice,
+    clearToast: notices.clearToast,
+    togglePopover: layout.togglePopover,
+    closePopover: layout.closePopover,
+    setShownMonth: layout.setShownMonth,
+    toggleSidebar: layout.toggleSidebar,
+    setNavExpanded: layout.setNavExpanded,
+    toggleStar: stars.toggleStar,
     setFreshTask,
-  };
+    setView,
+  });
+  const [actions] = useState<ShellActions>(() => ({ ...operations, runAction: operations.runAction as RunAction, searchRef }));
+
+  const inFlight = busy || dialogs.taskSaving;
+  const workspace = useMemo<Workspace>(
+    () => ({ data, save, busy, offline, role, ...permissionsFor(role), inFlight }),
+    [data, save, busy, offline, role, inFlight],
+  );
+  const { scope, scopeProject, scopeTitle, search, priority, assignee, sort, visible } = query;
+  const queryView = useMemo<ScopeView>(
+    () => ({ scope, scopeProject, scopeTitle, search, priority, assignee, sort, visible }),
+    [scope, scopeProject, scopeTitle, search, priority, assignee, sort, visible],
+  );
+  const { dialog, avatarChoice, githubRepo, inviteCode, memberToRemove, spaceToRemove, working, pendingFiles, taskSaving } = dialogs;
+  const dialogView = useMemo<DialogView>(
+    () => ({ dialog, avatarChoice, githubRepo, inviteCode, memberToRemove, spaceToRemove }),
+    [dialog, avatarChoice, githubRepo, inviteCode, memberToRemove, spaceToRemove],
+  );
+  const draft = useMemo<TaskDraft>(() => ({ working, pendingFiles, taskSaving }), [working, pendingFiles, taskSaving]);
+  const { notice, error } = notices;
+  const toasts = useMemo<Toasts>(() => ({ notice, error }), [notice, error]);
+  const { popover, shownMonth, sidebarCollapsed, navExpanded } = layout;
+  const starred = stars.stars;
+  const arrangement = useMemo<Arrangement>(
+    () => ({ popover, shownMonth, sidebarCollapsed, navExpanded, stars: starred, freshTask }),
+    [popover, shownMonth, sidebarCollapsed, navExpanded, starred, freshTask],
+  );
+  return { workspace, query: queryView, dialog: dialogView, draft, toasts, arrangement, actions };
 }

@@ -1,18 +1,19 @@
-import { useShell, type Screens, type Task, type ViewProps } from "../shell";
+import { useArrangement, useShellActions, useWorkspace, type Screens, type Task, type ViewProps } from "../shell";
 import { taskKey } from "../tasks/taskKey";
 import { Timeline } from "./Timeline";
 
 /** The Timeline as the shell's view area mounts it: visible tasks in, the shown month from the screen. */
 export function TimelineView({ tasks }: ViewProps) {
-  const shell = useShell();
-  const projects = shell.data.projects;
+  const projects = useWorkspace().data.projects;
+  const { shownMonth } = useArrangement();
+  const { setShownMonth, openTask } = useShellActions();
   return (
     <Timeline
       tasks={tasks}
-      shownMonth={shell.shownMonth}
-      setShownMonth={shell.setShownMonth}
+      shownMonth={shownMonth}
+      setShownMonth={setShownMonth}
       keyOf={(task: Task) => taskKey(task, projects)}
-      openTask={shell.openTask}
+      openTask={openTask}
     />
   );
 }

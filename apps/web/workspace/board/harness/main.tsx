@@ -1,6 +1,6 @@
 import { createRoot } from "react-dom/client";
 import { useEffect, useState, type ComponentType } from "react";
-import { WorkspaceScreen, useShell } from "../../shell";
+import { WorkspaceScreen, useShellActions } from "../../shell";
 import type { Save, SaveBody, Snapshot, Task, ViewProps } from "../../shell";
 import { previewDialogs } from "../../preview";
 import { boardViews } from "../views";
@@ -25,7 +25,7 @@ window.saves = [];
 // The Board, with the screen's fresh-task mark reachable from tests.
 const Board = boardViews.Board as ComponentType<ViewProps>;
 function TestBoard(props: ViewProps) {
-  const { setFreshTask } = useShell();
+  const { setFreshTask } = useShellActions();
   useEffect(() => {
     window.markFresh = setFreshTask;
   }, [setFreshTask]);
