@@ -26,8 +26,7 @@ export async function wrk(server, { readers, brotli, seconds, threads = 4 }) {
   writeFileSync(
     script,
     `local readers = {
-${readers.map(({ token, space }) => `  { body = '{"space":${Number(space)}}', headers = { ["Content-Type"] = "application/json", ["Authorization"] = "Bearer ${token}"${brotli ? ', ["Accept-Encoding"] = "br"' : ''} } },`).join('
-')}
+${readers.map(({ token, space }) => `  { body = '{"space":${Number(space)}}', headers = { ["Content-Type"] = "application/json", ["Authorization"] = "Bearer ${token}"${brotli ? ', ["Accept-Encoding"] = "br"' : ''} } },`).join('\n')}
 }
 local next = 0
 request = function()

@@ -51,9 +51,9 @@ function watchLongTasks() {
   globalThis.__frames = [];
   const frame = (t) => {
     globalThis.__frames.push(t);
-    requestAnimationFrame(frame);
+    globalThis.requestAnimationFrame(frame);
   };
-  requestAnimationFrame(frame);
+  globalThis.requestAnimationFrame(frame);
 }
 
 /** A fresh profile on the client at `origin`, showing its sign-in card. */
