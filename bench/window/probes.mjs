@@ -67,8 +67,9 @@ export const BOARD_DRAWN = `
  * main thread's busy time from the request's start until a second after its answer, the same
  * in the quiet second before it, and the longest gap between animation frames in each. Busy
  * time is read by a probe that posts itself a message again and again: whatever else runs on
- * the main thread delays the next message by as long as it takes, and every delay of half a
- * millisecond or more counts.
+ * the main thread delays the next message by as long as it takes. Each delay counts past what
+ * a delay of the quiet second typically is: WebKitGTK hands on every message about a
+ * millisecond late even when nothing else runs.
  */
 export const NEXT_REFRESH = `
   const done = arguments[arguments.length - 1];
@@ -97,11 +98,15 @@ export const NEXT_REFRESH = `
       if (frames[i] > from && frames[i - 1] < to) longest = Math.max(longest, frames[i] - frames[i - 1]);
     return longest;
   };
-  // The part of each delay inside the window.
-  const busyIn = (from, to) => {
+  // The part of each delay inside the window, past the typical delay of an idle page.
+  const busyIn = (from, to, floor) => {
     let sum = 0;
-    for (const [end, length] of delays) sum += Math.max(0, Math.min(end, to) - Math.max(end - length, from));
+    for (const [end, length] of delays) sum += Math.max(0, Math.min(end, to) - Math.max(end - length, from) - floor);
     return sum;
+  };
+  const typicalIn = (from, to) => {
+    const idle = delays.filter(([end]) => end > from && end <= to).map(([, length]) => length).sort((a, b) => a - b);
+    return idle.length ? idle[idle.length >> 1] : 0;
   };
   const began = performance.now();
   const look = () => {
@@ -115,7 +120,8 @@ export const NEXT_REFRESH = `
     }
     finished = true;
     const [from, to] = [next.startTime, next.responseEnd + 1000];
-    done({ busy: busyIn(from, to), quietBusy: busyIn(from - 1000, from), gap: gapIn(from, to), quiet: gapIn(from - 1000, from), answer: next.responseEnd - next.startTime });
+    const floor = typicalIn(from - 1000, from);
+    done({ busy: busyIn(from, to, floor), quietBusy: busyIn(from - 1000, from, floor), gap: gapIn(from, to), quiet: gapIn(from - 1000, from), answer: next.responseEnd - next.startTime });
   };
   look();
 `;
