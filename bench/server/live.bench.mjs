@@ -28,7 +28,7 @@ function memory(pid) {
 async function held(program) {
   const server = await startServer({
     program,
-    args: ['--live-max-connections', String(SOCKETS + 100), '--live-max-per-peer', String(SOCKETS + 100), '--max-connections-per-peer', String(OPENING * 4), '--threads', '4'],
+    args: ['--live-max-connections', String(SOCKETS + 100), '--live-max-per-peer', String(SOCKETS + 100), '--max-connections-per-peer', String(OPENING * 4), '--request-rate', '0', '--threads', '4'],
   });
   const sockets = [];
   // The channel signatures come over a few kept connections, as a client's would.
