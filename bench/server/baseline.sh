@@ -6,7 +6,7 @@
 #   baseline.sh        (ORBILO_SERVER_BASELINE_COMMIT picks another commit)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-commit=$(git rev-parse "${ORBILO_SERVER_BASELINE_COMMIT:-c9dee68fa9709ad2acf208f228b258c7c4b4475e}^{commit}")
+commit=$(git rev-parse "${ORBILO_SERVER_BASELINE_COMMIT:-9df6b66c69669e7727f9d3224ad5f689b80e8a6c}^{commit}")
 tree=build/baseline/server-$commit
 binary=$PWD/$tree/cmake/server/orbilo-server
 if [ ! -x "$binary" ]; then
