@@ -26,10 +26,19 @@ void write_all(const std::string& s) {
   }
 }
 
+// The limits are put on the child after it starts, before its input is sent:
+// like the decoder, it misbehaves only once it has read its input.
+void read_input() {
+  char buffer[4096];
+  while (::read(0, buffer, sizeof buffer) > 0) {
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "spin" || mode == "eat" || mode == "flood") read_input();
   if (mode == "echo") {
     char buffer[65536];
     for (ssize_t n; (n = ::read(0, buffer, sizeof buffer)) > 0;) write_all(std::string(buffer, static_cast<std::size_t>(n)));
