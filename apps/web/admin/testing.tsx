@@ -1,5 +1,6 @@
 import { act, cleanup, render, screen, within } from "@testing-library/react";
 import { useEffect, useState } from "react";
+import { idleKeeping } from "../core/session";
 import { afterEach, vi } from "vitest";
 import { isSnapshotAnswer, type Snapshot, type Space } from "../core/records";
 import { WorkspaceScreen, type WorkspaceProps } from "../workspace/shell";
@@ -58,6 +59,7 @@ interface ControllerProps {
 function Controller({ first, save, bind }: ControllerProps) {
   const [data, setData] = useState(first);
   const [busy, setBusy] = useState(false);
+  const [keeping] = useState(idleKeeping);
   useEffect(() => bind(data, setData), [bind, data]);
   const run = async (action: string, body?: Record<string, unknown>) => {
     setBusy(true);
@@ -70,7 +72,7 @@ function Controller({ first, save, bind }: ControllerProps) {
     }
   };
   // Keyed like the controller does, so another workspace rebuilds the screen.
-  return <WorkspaceScreen key={data.space.id} data={data} save={run as unknown as WorkspaceProps["save"]} busy={busy} offline={false} screens={screens} />;
+  return <WorkspaceScreen key={data.space.id} data={data} save={run as unknown as WorkspaceProps["save"]} busy={busy} offline={false} {...keeping} screens={screens} />;
 }
 
 export const dialog = () => screen.getByRole("dialog");

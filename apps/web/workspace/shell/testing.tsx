@@ -1,4 +1,5 @@
 import { cleanup, render } from "@testing-library/react";
+import { idleKeeping } from "../../core/session";
 import { afterEach, vi } from "vitest";
 import { previewDialogs } from "../preview";
 import { fixtureSnapshot } from "./fixture";
@@ -55,6 +56,7 @@ export function renderScreen(options: ScreenOptions = {}) {
     save,
     busy: options.busy ?? false,
     offline: options.offline ?? false,
+    ...idleKeeping(),
   };
   const screens = testScreens(options);
   const result = render(<WorkspaceScreen {...props} screens={screens} />);

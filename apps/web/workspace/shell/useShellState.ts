@@ -38,7 +38,7 @@ export interface ShellSlices {
  * hands it out in slices: a slice is a new value only when one of its own fields
  * changed, and the operations are one object for the screen's lifetime.
  */
-export function useShellState({ data, save, busy, offline }: WorkspaceProps): ShellSlices {
+export function useShellState({ data, save, busy, offline, outbox, drafts, forgetAccount }: WorkspaceProps): ShellSlices {
   const role = data.space.role;
   const layout = useLayout();
   const notices = useNotices();
@@ -127,8 +127,8 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
 
   const inFlight = busy || dialogs.taskSaving;
   const workspace = useMemo<Workspace>(
-    () => ({ data, save, busy, offline, role, ...permissionsFor(role), inFlight }),
-    [data, save, busy, offline, role, inFlight],
+    () => ({ data, save, busy, offline, outbox, drafts, forgetAccount, role, ...permissionsFor(role), inFlight }),
+    [data, save, busy, offline, outbox, drafts, forgetAccount, role, inFlight],
   );
   const { scope, scopeProject, scopeTitle, search, priority, assignee, sort, visible } = query;
   const queryView = useMemo<ScopeView>(

@@ -1,0 +1,137 @@
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import type { AccountKey, OutboxChange, OutboxEntry } from "../offline";
+import { applyOutbox, flushOutbox, pendingMarks, type FlushDeps, type FlushEnd, type PendingMark } from "../outbox";
+import type { Snapshot } from "../records";
+import type { Keeper } from "./keeper";
+
+const NONE: readonly OutboxEntry[] = [];
+
+/** The outbox as the workspace screen sees it. */
+export interface OutboxView {
+  /** The account's waiting changes, oldest first; empty where nothing is kept. */
+  readonly entries: readonly OutboxEntry[];
+  /** The shown workspace's tasks with waiting work. */
+  readonly marks: ReadonlyMap<number, PendingMark>;
+  /** A round of sending runs. */
+  readonly sending: boolean;
+  sendNow(): void;
+  discard(seq: number): Promise<void>;
+}
+
+export interface Outbox extends OutboxView {
+  /** Whether task work may wait here: only where the store outlives the window. */
+  readonly enabled: boolean;
+  /** Puts a change in, or in the place of entry `replaces`; resolves with the stored entry. */
+  queue(change: OutboxChange, space: number, requestId: string, replaces?: number): Promise<OutboxEntry>;
+  /** Takes a stopped entry out once its work went through another way. */
+  settle(seq: number): Promise<void>;
+  /** The latest entries, also those queued since the last render. */
+  current(): readonly OutboxEntry[];
+  /** Sends what can go now, unless a round runs or nothing waits. */
+  flush(): void;
+}
+
+export interface OutboxDeps extends Omit<FlushDeps, "store" | "account"> {
+  /** Runs a round while no save runs, holding saves off meanwhile; false when a save runs. */
+  exclusive(round: () => Promise<FlushEnd>): Promise<FlushEnd | false>;
+  /** What a round that could not finish means for the session. */
+  ended(end: FlushEnd): void;
+}
+
+export function useOutbox(keeper: Keeper, account: AccountKey | null, deps: OutboxDeps, shown: Snapshot | undefined): Outbox & { shown: Snapshot | undefined } {
+  const { store } = keeper;
+  const enabled = store.durable;
+  // Read for one account; another account's entries are never shown.
+  const [read, setRead] = useState<{ account: AccountKey | null; entries: readonly OutboxEntry[] }>({ account: null, entries: [] });
+  const entries = read.account === account ? read.entries : NONE;
+  const [sending, setSending] = useState(false);
+  const latest = useRef<{ account: AccountKey | null; entries: readonly OutboxEntry[] }>(read);
+  const sendingRef = useRef(false);
+  const depsRef = useRef(deps);
+  useLayoutEffect(() => {
+    depsRef.current = deps;
+  });
+
+  const reload = useCallback(async () => {
+    const next = { account, entries: account ? await store.entries(account) : NONE };
+    latest.current = next;
+    setRead(next);
+    return next.entries;
+  }, [store, account]);
+
+  useEffect(() => {
+    if (!account) return;
+    let current = true;
+    store.entries(account).then(
+      (found) => {
+        if (!current) return;
+        latest.current = { account, entries: found };
+        setRead(latest.current);
+      },
+      () => undefined,
+    );
+    return () => {
+      current = false;
+    };
+  }, [store, account]);
+
+  const currentEntries = useCallback(() => (latest.current.account === account ? latest.current.entries : NONE), [account]);
+
+  const flush = useCallback(() => {
+    if (!account || sendingRef.current || currentEntries().length === 0) return;
+    sendingRef.current = true;
+    setSending(true);
+    const { exclusive, ended, ...send } = depsRef.current;
+    void exclusive(() => flushOutbox({ ...send, store, account }))
+      .then((end) => end && ended(end))
+      .finally(() => {
+        sendingRef.current = false;
+        setSending(false);
+        reload().catch(() => undefined);
+      });
+  }, [store, account, reload, currentEntries]);
+
+  const queue = useCallback(
+    async (change: OutboxChange, space: number, requestId: string, replaces?: number) => {
+      if (!account) throw new Error("No account to keep the change for.");
+      const made = { account, space, requestId, createdAt: Date.now(), change, state: { kind: "waiting" } as const };
+      const held = replaces === undefined ? undefined : currentEntries().find((entry) => entry.seq === replaces);
+      let entry: OutboxEntry;
+      if (held) {
+        entry = { ...made, seq: held.seq, createdAt: held.createdAt };
+        await store.put([entry]);
+      } else {
+        entry = await store.add(made);
+      }
+      await reload();
+      return entry;
+    },
+    [store, account, reload, currentEntries],
+  );
+
+  const settle = useCallback(
+    async (seq: number) => {
+      await store.remove(seq);
+      await reload();
+    },
+    [store, reload],
+  );
+
+  const spaceId = shown?.space.id;
+  const marks = useMemo(() => pendingMarks(entries.filter((entry) => entry.space === spaceId)), [entries, spaceId]);
+  const overlaid = useMemo(() => (shown ? applyOutbox(shown, entries) : undefined), [shown, entries]);
+
+  return {
+    enabled,
+    entries,
+    marks,
+    sending,
+    sendNow: flush,
+    flush,
+    discard: settle,
+    settle,
+    queue,
+    current: currentEntries,
+    shown: overlaid,
+  };
+}
