@@ -78,18 +78,25 @@ export function useOutbox(keeper: Keeper, account: AccountKey | null, deps: Outb
   const currentEntries = useCallback(() => (latest.current.account === account ? latest.current.entries : NONE), [account]);
 
   const flush = useCallback(() => {
-    if (!account || sendingRef.current || currentEntries().length === 0) return;
+    if (!account || sendingRef.current) return;
     sendingRef.current = true;
-    setSending(true);
     const { exclusive, ended, ...send } = depsRef.current;
-    void exclusive(() => flushOutbox({ ...send, store, account }))
-      .then((end) => end && ended(end))
+    // Read from the store, not the last render: an entry kept a moment ago goes too.
+    void store
+      .entries(account)
+      .then(async (waiting) => {
+        if (waiting.length === 0) return;
+        setSending(true);
+        const end = await exclusive(() => flushOutbox({ ...send, store, account }));
+        if (end) ended(end);
+        setSending(false);
+        await reload();
+      })
+      .catch(() => undefined)
       .finally(() => {
         sendingRef.current = false;
-        setSending(false);
-        reload().catch(() => undefined);
       });
-  }, [store, account, reload, currentEntries]);
+  }, [store, account, reload]);
 
   const queue = useCallback(
     async (change: OutboxChange, space: number, requestId: string, replaces?: number) => {

@@ -156,14 +156,16 @@ export function useSession(subscribe: Subscribe | undefined, keeper: Keeper, rea
       const box = outboxRef.current;
       const shown = box.shown;
       const change = box.enabled && shown ? changeOf(action, body, shown, options.base) : null;
-      const keep = async (requestId: string) => {
+      /** `behind`: kept behind other work while the server answers, so a round of sending may take it at once. */
+      const keep = async (requestId: string, behind: boolean) => {
         const entry = await box.queue(change!, shown!.space.id, requestId, options.replaces);
-        box.flush();
+        if (behind) box.flush();
         const held = cache.getQueryData<Snapshot>(boardKey(openRef.current)) ?? shown!;
         return markQueued(action, entry, applyOutbox(held, box.current()));
       };
       // Work that waits behind other work keeps its place; so does all of it while no server answers.
-      if (change && (!reach.current() || mustQueue(box.current(), taskOfChange(change), options.replaces))) return keep(newRequestId());
+      if (change && !reach.current()) return keep(newRequestId(), false);
+      if (change && mustQueue(box.current(), taskOfChange(change), options.replaces)) return keep(newRequestId(), true);
 
       if (savingRef.current) throw new Error(SAVE_RUNNING);
       savingRef.current = true;
@@ -188,7 +190,7 @@ export function useSession(subscribe: Subscribe | undefined, keeper: Keeper, rea
         return answer;
       } catch (failure) {
         if (isNoAnswer(failure)) reach.set(false);
-        if (change && isNoAnswer(failure)) return keep(requestId);
+        if (change && isNoAnswer(failure)) return keep(requestId, false);
         if (needsSignIn(failure)) setSignedOut(true);
         throw failure;
       } finally {
