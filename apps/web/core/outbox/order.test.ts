@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { taskTemplate, type Task } from "../records";
 import type { EntryState, OutboxChange, OutboxEntry } from "../offline";
-import { afterSent, mustQueue, nextToSend, taskOf } from "./order";
+import { afterSent, discarded, mustQueue, nextToSend, taskOf } from "./order";
 
 const task = (id: number, changes: Partial<Task> = {}): Task => ({ ...taskTemplate(3), id, version: 1, title: `Task ${id}`, ...changes });
 
@@ -63,5 +63,16 @@ describe("after a change went through", () => {
     const change = rebased?.change as Extract<OutboxChange, { kind: "task" }>;
     expect(change.base).toMatchObject({ version: 2, title: "Two" });
     expect(change.task).toMatchObject({ version: 2, title: "Two", tag: "Web" });
+  });
+});
+
+describe("discarding an entry", () => {
+  const entries = [save(1, 0, refused), comment(2, -1), comment(3, 9), save(4, 9, refused), comment(5, 9)];
+  it.each([
+    ["takes a new task's later work with it", 1, [1, 2]],
+    ["takes only itself from a task the server has", 4, [4]],
+    ["takes nothing that is not there", 8, []],
+  ])("%s", (_, seq, gone) => {
+    expect(discarded(entries, seq)).toEqual(gone);
   });
 });

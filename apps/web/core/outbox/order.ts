@@ -89,3 +89,12 @@ function rebased(change: Extract<OutboxChange, { kind: "task" }>, sent: Task, st
 export function changesAnything(change: Extract<OutboxChange, { kind: "task" }>): boolean {
   return change.base === null || changedFields(change.base, change.task).length > 0;
 }
+
+/** What goes with a discarded entry: a new task's later work, which has nothing left to go to. */
+export function discarded(entries: readonly OutboxEntry[], seq: number): number[] {
+  const entry = entries.find((e) => e.seq === seq);
+  if (!entry) return [];
+  const task = taskOf(entry);
+  if (task >= 0) return [seq];
+  return entries.filter((e) => e.seq === seq || (e.seq > seq && taskOf(e) === task)).map((e) => e.seq);
+}

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { AccountKey, OutboxChange, OutboxEntry } from "../offline";
-import { applyOutbox, flushOutbox, pendingMarks, type FlushDeps, type FlushEnd, type PendingMark } from "../outbox";
+import { applyOutbox, discarded, flushOutbox, pendingMarks, type FlushDeps, type FlushEnd, type PendingMark } from "../outbox";
 import type { Snapshot } from "../records";
 import type { Keeper } from "./keeper";
 
@@ -125,6 +125,14 @@ export function useOutbox(keeper: Keeper, account: AccountKey | null, deps: Outb
   );
 
   const spaceId = shown?.space.id;
+  const discard = useCallback(
+    async (seq: number) => {
+      for (const gone of discarded(currentEntries(), seq)) await store.remove(gone);
+      await reload();
+    },
+    [store, reload, currentEntries],
+  );
+
   const marks = useMemo(() => pendingMarks(entries.filter((entry) => entry.space === spaceId)), [entries, spaceId]);
   const overlaid = useMemo(() => (shown ? applyOutbox(shown, entries) : undefined), [shown, entries]);
 
@@ -135,7 +143,7 @@ export function useOutbox(keeper: Keeper, account: AccountKey | null, deps: Outb
     sending,
     sendNow: flush,
     flush,
-    discard: settle,
+    discard,
     settle,
     queue,
     current: currentEntries,
