@@ -5,7 +5,8 @@ import { isStopped, taskOf } from "./order";
 /** How a card shows work of its task that the server does not have yet. */
 export type PendingMark = "waiting" | "stopped";
 
-function withoutFlags(task: Task & { createIssue?: boolean; updateIssue?: boolean }): Task {
+/** The task without the issue options a save carries beside it. */
+export function withoutFlags(task: Task & { createIssue?: boolean; updateIssue?: boolean }): Task {
   const rest: Record<string, unknown> = { ...task };
   delete rest.createIssue;
   delete rest.updateIssue;

@@ -16,6 +16,11 @@ export function markQueued(action: string, entry: OutboxEntry, shown: Snapshot):
   return answer;
 }
 
+/** Marks an answer as one of work kept in the outbox. */
+export function markAnswerQueued(answer: object): void {
+  queuedAnswers.add(answer);
+}
+
 /** Whether a save's work was kept on this computer to be sent later, rather than sent. */
 export function isQueued(answer: unknown): boolean {
   return typeof answer === "object" && answer !== null && queuedAnswers.has(answer);

@@ -11,6 +11,7 @@ import { ServiceError, type RequestWatch } from "../transport";
 import { memoryStore } from "../offline";
 import { createSnapshotCache } from "./cache";
 import type { Keeper } from "./keeper";
+import { markAnswerQueued } from "./queued";
 import type { SessionEnvironment, Signal } from "./environment";
 import { SessionRoot } from "./SessionRoot";
 import type { Save, Subscribe, WorkspaceScreenProps } from "./types";
@@ -171,3 +172,10 @@ export function renderSession(
   };
 }
 
+
+/** The answer a save gives for work it kept in the outbox, for screens' tests. */
+export function keptAnswerFor(action: string, shown: object): unknown {
+  const answer = action === "task" ? { ...shown } : {};
+  markAnswerQueued(answer);
+  return answer;
+}
