@@ -1,6 +1,7 @@
 import { useId } from "react";
 import type { Snapshot, Task } from "../../core/records";
-import { FIELD_LABELS, chooseSide, fieldText, sideOf, type ConflictEdit } from "./editSession";
+import { FIELD_LABELS, chooseSide, fieldText, sideOf } from "./conflicts";
+import type { ConflictEdit } from "../tasks/editSession";
 
 interface Props {
   conflict: ConflictEdit;

@@ -1,6 +1,6 @@
 import type { Save } from "../../core/actions";
 import type { Drafts } from "../../core/session";
-import type { EditSession } from "./editSession";
+import type { EditSession } from "../tasks/editSession";
 import type { RunAction, Snapshot, Task } from "../shell";
 
 export type { RunAction };

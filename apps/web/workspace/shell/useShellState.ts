@@ -1,6 +1,8 @@
 import { useMemo, useRef, useState } from "react";
 import type { Status } from "../../core/records";
 import { messageOf } from "../../core/session";
+import type { OutboxEntry } from "../../core/offline";
+import { editOfEntry, hasUnsavedEdits, type EditSession } from "../tasks/editSession";
 import { newTaskFor } from "../tasks/newTask";
 import { permissionsFor } from "../tasks/roles";
 import type { Scope } from "../tasks/scope";
@@ -57,15 +59,36 @@ export function useShellState({ data, save, busy, offline, outbox, drafts, forge
     dialogs.setWorking(task);
     openDialog("Preview");
   };
-  const openEditor = (task: Task) => {
+  const openEditor = (task: Task, session: EditSession = { base: task }) => {
+    const opening: EditSession = { ...session, base: structuredClone(session.base) };
     dialogs.setWorking(structuredClone(task));
     dialogs.setPendingFiles([]);
+    dialogs.updateEditing(() => opening);
     openDialog("Task");
+    // Unsaved work of an earlier opening is offered back, unless this opening goes on from a waiting change.
+    if (session.replaces !== undefined) return;
+    drafts.read(task.id).then(
+      (draft) => {
+        if (!draft || dialogs.currentEditing() !== opening) return;
+        if (hasUnsavedEdits(task, draft.working, draft.files)) dialogs.updateEditing((now) => ({ ...now, offer: draft }));
+        else void drafts.drop(task.id);
+      },
+      () => undefined,
+    );
+  };
+
+  /** Leaving the editor with edits that were not saved keeps them as a draft of that task. */
+  const keepUnsaved = () => {
+    const { base, replaces } = dialogs.currentEditing();
+    // A waiting change that was opened again stays in the outbox as it was.
+    if (replaces !== undefined || !hasUnsavedEdits(base, dialogs.working, dialogs.pendingFiles)) return;
+    drafts.keep(base.id, dialogs.working, base, dialogs.pendingFiles).catch(() => undefined);
   };
   const clicks = useClickRule(isViewer, { preview: openPreview, editor: openEditor });
 
   function openDialog(name: DialogName | "") {
     clicks.cancelPendingClick();
+    if (dialogs.dialog === "Task" && name !== "Task") keepUnsaved();
     dialogs.switchDialog(name);
   }
 
@@ -106,6 +129,11 @@ export function useShellState({ data, save, busy, offline, outbox, drafts, forge
     setWorking: dialogs.setWorking,
     setPendingFiles: dialogs.setPendingFiles,
     setTaskSaving: dialogs.setTaskSaving,
+    updateEditing: dialogs.updateEditing,
+    editEntry: (entry: OutboxEntry) => {
+      const edit = editOfEntry(entry, data.tasks);
+      if (edit) openEditor(edit.task, edit.session);
+    },
     setAvatarChoice: dialogs.setAvatarChoice,
     setGithubRepo: dialogs.setGithubRepo,
     setInviteCode: dialogs.setInviteCode,
@@ -135,12 +163,12 @@ export function useShellState({ data, save, busy, offline, outbox, drafts, forge
     () => ({ scope, scopeProject, scopeTitle, search, priority, assignee, sort, visible }),
     [scope, scopeProject, scopeTitle, search, priority, assignee, sort, visible],
   );
-  const { dialog, avatarChoice, githubRepo, inviteCode, memberToRemove, spaceToRemove, working, pendingFiles, taskSaving } = dialogs;
+  const { dialog, avatarChoice, githubRepo, inviteCode, memberToRemove, spaceToRemove, working, pendingFiles, taskSaving, editing } = dialogs;
   const dialogView = useMemo<DialogView>(
     () => ({ dialog, avatarChoice, githubRepo, inviteCode, memberToRemove, spaceToRemove }),
     [dialog, avatarChoice, githubRepo, inviteCode, memberToRemove, spaceToRemove],
   );
-  const draft = useMemo<TaskDraft>(() => ({ working, pendingFiles, taskSaving }), [working, pendingFiles, taskSaving]);
+  const draft = useMemo<TaskDraft>(() => ({ working, pendingFiles, taskSaving, editing }), [working, pendingFiles, taskSaving, editing]);
   const { notice, error } = notices;
   const toasts = useMemo<Toasts>(() => ({ notice, error }), [notice, error]);
   const { popover, shownMonth, sidebarCollapsed, navExpanded } = layout;

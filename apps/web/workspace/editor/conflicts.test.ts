@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { taskTemplate, type Task } from "../../core/records";
-import { chooseSide, conflictWorkingCopy, fieldText, hasUnsavedEdits, sideOf, type ConflictEdit } from "./editSession";
+import { conflictWorkingCopy, hasUnsavedEdits, type ConflictEdit } from "../tasks/editSession";
+import { chooseSide, fieldText, sideOf } from "./conflicts";
 
 const base: Task = { ...taskTemplate(3), id: 8, version: 2, title: "Launch", checks: [] };
 const file = new File(["x"], "a.txt");
