@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { EntryState, OutboxChange, OutboxEntry } from "../../core/offline";
 import { taskTemplate, type Task } from "../../core/records";
-import { describeChange, signOutQuestion, stateLine, waitingLabel } from "./describe";
+import { signOutQuestion, waitingLabel } from "../tasks/waiting";
+import { describeChange, stateLine } from "./describe";
 
 const task: Task = { ...taskTemplate(3), id: 8, version: 2, title: "Launch plan", checks: [{ text: "List", done: false }] };
 const entry = (change: OutboxChange, state: EntryState = { kind: "waiting" }): OutboxEntry => ({

@@ -2,16 +2,6 @@ import type { OutboxEntry } from "../../core/offline";
 import { changedFields, taskOf } from "../../core/outbox";
 import type { Snapshot } from "../../core/records";
 
-/** The header button's words for the count of waiting changes. */
-export function waitingLabel(count: number): string {
-  return count === 1 ? "1 change waiting" : `${count} changes waiting`;
-}
-
-/** The question before signing out with changes that were never sent. */
-export function signOutQuestion(count: number): string {
-  return count === 1 ? "1 change has not been sent. Sign out and discard it?" : `${count} changes have not been sent. Sign out and discard them?`;
-}
-
 function titleOf(entry: OutboxEntry, shown: Pick<Snapshot, "tasks">): string {
   const { change } = entry;
   if (change.kind === "task" || change.kind === "delete") return change.task.title;

@@ -1,2 +1,3 @@
-export { describeChange, signOutQuestion, stateLine, waitingLabel } from "./describe";
+export { describeChange, stateLine } from "./describe";
 export { WaitingList, type WaitingListProps } from "./WaitingList";
+export { outboxDialogs } from "./dialogs";

@@ -1,6 +1,6 @@
 import { useMemo, useRef, useState } from "react";
 import type { Status } from "../../core/records";
-import { messageOf } from "../../core/session";
+import { KEPT_NOTICE, isQueued, messageOf } from "../../core/session";
 import type { OutboxEntry } from "../../core/offline";
 import { editOfEntry, hasUnsavedEdits, type EditSession } from "../tasks/editSession";
 import { newTaskFor } from "../tasks/newTask";
@@ -101,9 +101,14 @@ export function useShellState({ data, save, busy, offline, outbox, drafts, forge
       notices.setError(messageOf(failure, FALLBACK_ERROR));
       return;
     }
-    if (onDone) return onDone(answer as never);
+    const kept = isQueued(answer);
+    if (onDone) {
+      onDone(answer as never);
+      if (kept) notices.setNotice(KEPT_NOTICE);
+      return;
+    }
     openDialog("");
-    notices.setNotice(action === "delete" ? "Task deleted" : "Saved");
+    notices.setNotice(kept ? KEPT_NOTICE : action === "delete" ? "Task deleted" : "Saved");
   };
 
   // Every operation reads the state of the latest render when it runs.
