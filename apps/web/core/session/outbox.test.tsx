@@ -125,6 +125,20 @@ describe("task work that finds no server", () => {
     expect(shownTasks()).toEqual(["Hero image (stopped)"]);
   });
 
+  it("is sent only for the account that made it", async () => {
+    const { answer } = switchable();
+    const store = memoryStore(true);
+    const other = "https://api.test 2";
+    await store.add({ account: other, space: 7, requestId: "r1", createdAt: 0, change: { kind: "comment", task: 11, body: "Theirs" }, state: { kind: "waiting" } });
+    const session = renderSession(send, answer, undefined, undefined, memoryKeeper(true, "s", store));
+    await flush();
+    await flush(REFRESH_PERIOD_MS + 100);
+    await flush();
+    expect(session.calls.map((c) => c.action)).toEqual(["state", "state"]);
+    expect(screen.queryByText(/waiting/)).toBeNull();
+    expect(await store.entries(other)).toHaveLength(1);
+  });
+
   it.each([
     ["other work", "invite", { role: "member" }, true],
     ["task work in a window that keeps nothing on disk", "task", { ...TASK, title: "Lost?" }, false],
