@@ -2,7 +2,9 @@
 // closing and reopening the window, and arrives once the server is back; a start
 // that finds no server shows the workspace kept from the last one. Run by
 // scripts/tests.d/50-e2e-host.sh, inside a private session bus with an unlocked keyring.
+import { execFile } from "node:child_process";
 import { rmSync } from "node:fs";
+import { promisify } from "node:util";
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { join } from "node:path";
@@ -33,6 +35,8 @@ describe("the real window while the server is down", { skip: !port && "run throu
   });
 
   after(async () => {
+    // The keyring is the suite's: the next file starts signed out.
+    await promisify(execFile)("secret-tool", ["clear", "service", "com.corvane.quil", "account", "refresh"]).catch(() => {});
     await driver?.stop();
     await xvfb?.stop();
     await server?.stop();
