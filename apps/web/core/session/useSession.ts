@@ -159,12 +159,13 @@ export function useSession(subscribe: Subscribe | undefined, keeper: Keeper, rea
       /** `behind`: kept behind other work while the server answers, so a round of sending may take it at once. */
       const keep = async (requestId: string, behind: boolean) => {
         const entry = await box.queue(change!, shown!.space.id, requestId, options.replaces);
-        if (behind) box.flush();
+        // While no server answers the next fetch or reconnection sends it; no try of its own meanwhile.
+        if (behind && reach.current()) box.flush();
         const held = cache.getQueryData<Snapshot>(boardKey(openRef.current)) ?? shown!;
         return markQueued(action, entry, applyOutbox(held, box.current()));
       };
-      // Work that waits behind other work keeps its place; so does all of it while no server answers.
-      if (change && !reach.current()) return keep(newRequestId(), false);
+      // Work that waits behind other work keeps its place; anything else is tried first, even
+      // while "Offline" shows: the server may be back, and it has the last word.
       if (change && mustQueue(box.current(), taskOfChange(change), options.replaces)) return keep(newRequestId(), true);
 
       if (savingRef.current) throw new Error(SAVE_RUNNING);
