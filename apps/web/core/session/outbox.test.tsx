@@ -125,6 +125,24 @@ describe("task work that finds no server", () => {
     expect(shownTasks()).toEqual(["Hero image (stopped)"]);
   });
 
+  it("done again from its Edit and sent, takes its place and gives a new task's later work the server's id", async () => {
+    const { answer } = switchable();
+    const store = memoryStore(true);
+    const account = "https://api.test 1";
+    const made = { account, space: 7, createdAt: 0, state: { kind: "waiting" } as const };
+    const create = await store.add({ ...made, requestId: "r1", change: { kind: "task", task: { ...TASK, id: 0, version: 0, title: "Refused" }, base: null }, state: { kind: "refused", message: "No" } });
+    await store.add({ ...made, requestId: "r2", change: { kind: "comment", task: -create.seq, body: "About it" } });
+    const session = renderSession(send, answer, undefined, undefined, memoryKeeper(true, "s", store));
+    await flush();
+    await act(async () => {
+      await session.save()("task", { ...TASK, id: 0, version: 0, title: "Fixed" }, { replaces: create.seq });
+    });
+    await flush();
+    const comment = session.calls.find((c) => c.action === "comment");
+    expect(comment?.body).toMatchObject({ task: 51, body: "About it" });
+    expect(await store.entries(account)).toEqual([]);
+  });
+
   it("is sent only for the account that made it", async () => {
     const { answer } = switchable();
     const store = memoryStore(true);

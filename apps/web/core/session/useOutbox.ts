@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { AccountKey, OutboxChange, OutboxEntry } from "../offline";
-import { applyOutbox, discarded, flushOutbox, pendingMarks, type FlushDeps, type FlushEnd, type PendingMark } from "../outbox";
-import type { Snapshot } from "../records";
+import { afterSent, applyOutbox, discarded, flushOutbox, pendingMarks, type FlushDeps, type FlushEnd, type PendingMark } from "../outbox";
+import { isSnapshotAnswer, type Snapshot } from "../records";
 import type { Keeper } from "./keeper";
 
 const NONE: readonly OutboxEntry[] = [];
@@ -23,8 +23,11 @@ export interface Outbox extends OutboxView {
   readonly enabled: boolean;
   /** Puts a change in, or in the place of entry `replaces`; resolves with the stored entry. */
   queue(change: OutboxChange, space: number, requestId: string, replaces?: number): Promise<OutboxEntry>;
-  /** Takes a stopped entry out once its work went through another way. */
-  settle(seq: number): Promise<void>;
+  /**
+   * Takes a stopped entry out once its work went through another way; `answer`, the
+   * save's, gives the later work on a new task the id the server chose.
+   */
+  settle(seq: number, answer: unknown): Promise<void>;
   /** The latest entries, also those queued since the last render. */
   current(): readonly OutboxEntry[];
   /** Sends what can go now, unless a round runs or nothing waits. */
@@ -117,11 +120,16 @@ export function useOutbox(keeper: Keeper, account: AccountKey | null, deps: Outb
   );
 
   const settle = useCallback(
-    async (seq: number) => {
+    async (seq: number, answer: unknown) => {
+      const entries = currentEntries();
+      const entry = entries.find((e) => e.seq === seq);
+      const snapshot = isSnapshotAnswer(answer) ? (answer as Snapshot) : undefined;
+      const stored = snapshot?.tasks.find((task) => task.id === snapshot.savedTaskId);
+      if (entry) await store.put(afterSent(entries.filter((e) => e.seq > seq), entry, stored));
       await store.remove(seq);
       await reload();
     },
-    [store, reload],
+    [store, reload, currentEntries],
   );
 
   const spaceId = shown?.space.id;

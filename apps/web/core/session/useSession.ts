@@ -181,7 +181,7 @@ export function useSession(subscribe: Subscribe | undefined, keeper: Keeper, rea
         // A malformed snapshot fails here, as the save's own error.
         const answer = readAnswer(action, await sendAction(action, prepared, true, { requestId }), "save");
         reach.set(true);
-        if (options.replaces !== undefined) await box.settle(options.replaces);
+        if (options.replaces !== undefined) await box.settle(options.replaces, answer);
         if (action === "logout") {
           resetSession();
           setSignedOut(true);
