@@ -56,7 +56,9 @@ export function useOutbox(keeper: Keeper, account: AccountKey | null, deps: Outb
   });
 
   const reload = useCallback(async () => {
-    const next = { account, entries: account ? await store.entries(account) : NONE };
+    const found = account ? await store.entries(account) : NONE;
+    // An empty outbox stays the same value, so the screen does not render again for it.
+    const next = { account, entries: found.length > 0 ? found : NONE };
     latest.current = next;
     setRead(next);
     return next.entries;
@@ -68,7 +70,7 @@ export function useOutbox(keeper: Keeper, account: AccountKey | null, deps: Outb
     store.entries(account).then(
       (found) => {
         if (!current) return;
-        latest.current = { account, entries: found };
+        latest.current = { account, entries: found.length > 0 ? found : NONE };
         setRead(latest.current);
       },
       () => undefined,
