@@ -14,6 +14,7 @@ import { Session, makeSandbox, startDriver, startXvfb } from "../../tests/deskto
 import { signIn as signInHost, startServer } from "../../tests/e2e/host/window.mjs";
 import { signInPage } from "../window/chromium.mjs";
 import { serveFolder } from "../window/site.mjs";
+import { uniqueResidentKib } from "./pages.mjs";
 
 const PASSWORD = "demo-footprint-password";
 
@@ -75,11 +76,13 @@ export function processTree(root) {
 }
 
 /**
- * PSS in KiB of each process of the tree under `root` and their sum, and the private
- * part alone (USS): PSS shares library pages with every other process mapping them, so
- * it drops when other WebKit or Chromium processes run on the machine; USS does not.
+ * Memory in KiB of the tree under `root`: `unique`, each physical page present in any of
+ * its processes counted once (pages.mjs), which other processes on the machine cannot
+ * move; beside it PSS of each process and their sum, and the private part alone (USS).
+ * PSS shares library pages with every other process mapping them, so it drops when other
+ * WebKit or Chromium processes run on the machine.
  */
-export function treePss(root) {
+export function treeMemory(root) {
   const parts = processTree(root).map(({ pid, comm }) => {
     let text = "";
     try {
@@ -91,7 +94,7 @@ export function treePss(root) {
     return { pid, comm, kib: field("Pss"), privateKib: field("Private_Clean") + field("Private_Dirty") };
   });
   const sum = (key) => parts.reduce((total, p) => total + p[key], 0);
-  return { kib: sum("kib"), privateKib: sum("privateKib"), parts };
+  return { unique: uniqueResidentKib(parts.map((p) => p.pid)), kib: sum("kib"), privateKib: sum("privateKib"), parts };
 }
 
 /** The process started as `binary` below `root` (the driver launches it through a shell). */
@@ -201,14 +204,16 @@ export async function measureBoth(runs, measure) {
   const only = process.env.ORBILO_SIDES?.split(",");
   if (only) for (const name of Object.keys(sides)) if (!only.includes(name)) delete sides[name];
   // Every side has a list, empty when it was left out.
-  const figures = { host: [], chromium: [], baseline: [] };
+  const figures = { host: [], chromium: [], baseline: [], all: { host: [], chromium: [], baseline: [] } };
   try {
     for (let run = 1; run <= runs; run++) {
       for (const [name, launch] of Object.entries(sides)) {
         const app = await launch();
         try {
-          const { value, note } = await measure(app, stage);
+          const measured = await measure(app, stage);
+          const { value, note } = measured;
           figures[name].push(value);
+          figures.all[name].push(measured);
           console.log(`run ${run} ${name}: ${note}`);
         } finally {
           await app.stop();

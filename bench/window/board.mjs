@@ -43,7 +43,8 @@ async function scrolls(run, total) {
 async function refreshes(next) {
   const seen = [];
   for (let i = 0; i < REFRESHES; i++) seen.push(check(await next()));
-  return { gap: median(seen.map((r) => r.gap)), quiet: median(seen.map((r) => r.quiet)), gaps: seen.map((r) => r.gap) };
+  const of = (key) => median(seen.map((r) => r[key]));
+  return { busy: of("busy"), quietBusy: of("quietBusy"), gap: of("gap"), quiet: of("quiet"), gaps: seen.map((r) => r.gap), busies: seen.map((r) => r.busy) };
 }
 
 function check(result) {
@@ -90,6 +91,13 @@ async function inChromium(browser, site, server, total, measureRefresh) {
     await page.evaluate(() => new Promise((settled) => setTimeout(settled, 2000)));
     board.tasks = await page.evaluate((from) => globalThis.__longTasks.filter((t) => t.start >= from).map((t) => ({ at: t.start - from, ms: t.ms })), signedInAt);
     board.longest = Math.max(0, ...board.tasks.map((t) => t.ms));
+    // The Long Tasks API sees nothing under 50 ms; the frames show how long the page went without drawing.
+    board.frameGap = await page.evaluate((from) => {
+      const frames = globalThis.__frames.filter((t) => t >= from);
+      let longest = 0;
+      for (let i = 1; i < frames.length; i++) longest = Math.max(longest, frames[i] - frames[i - 1]);
+      return longest;
+    }, signedInAt);
     if (!measureRefresh) return { board };
     const refresh = await refreshes(() => page.evaluate(asFunction(NEXT_REFRESH, true), []));
     const parse = check(await page.evaluate(asFunction(BARE_PARSE, true), [apiOrigin, server.email, server.password]));
@@ -127,12 +135,12 @@ try {
         for (let run = 0; run < runs; run++) samples.push(await measure(total === STEADY && run === runs - 1));
         results[side][total] = samples;
         const { refresh, scroll } = samples.at(-1);
-        if (refresh) console.log(`${side} ${total} tasks: longest frame gap of each refresh ${refresh.gaps.map((v) => v.toFixed(0)).join(", ")} ms`);
+        if (refresh) console.log(`${side} ${total} tasks: main-thread busy time of each refresh ${refresh.busies.map((v) => v.toFixed(0)).join(", ")} ms, longest frame gap ${refresh.gaps.map((v) => v.toFixed(0)).join(", ")} ms`);
         if (scroll) console.log(`${side} ${total} tasks: scrolling, 95th-percentile frame gap of each run: board ${scroll.all.board.map((r) => r.p95.toFixed(1)).join(", ")} ms, plain scroller ${scroll.all.plain.map((r) => r.p95.toFixed(1)).join(", ")} ms; medians ${scroll.boardMedian.toFixed(1)} and ${scroll.plainMedian.toFixed(1)} ms`);
         const board = samples.map((s) => s.board.ms);
         const of = (key) => median(samples.map((s) => s.board[key])).toFixed(0);
         console.log(`${side} ${total} tasks: board first render ${board.map((v) => v.toFixed(0)).join(", ")} ms; medians from the state request: answer ${of("answer")} ms, cards in the document ${of("inDom")} ms, drawn ${of("ms")} ms` +
-          (side === "chromium" ? `; longest task ${of("longest")} ms; tasks over 50 ms after signing in: ${samples.map((s) => s.board.tasks.map((t) => `${t.ms.toFixed(0)} ms at ${t.at.toFixed(0)}`).join(" + ") || "none").join("; ")}` : ""));
+          (side === "chromium" ? `; longest task ${of("longest")} ms, longest frame gap ${of("frameGap")} ms; tasks over 50 ms after signing in: ${samples.map((s) => s.board.tasks.map((t) => `${t.ms.toFixed(0)} ms at ${t.at.toFixed(0)}`).join(" + ") || "none").join("; ")}` : ""));
       }
     } finally {
       await server.stop();
@@ -165,10 +173,13 @@ for (const side of ["webkit", "chromium"]) {
   }
 }
 const longest = median(results.chromium[STEADY].map((s) => s.board.longest));
-rows.push(row({ figure: `longest main-thread task, Board first render at ${steady}, Chromium`, now: ms(longest), reference: "50 ms", ratio: longest / 50, limit: 1, target: "no task over 50 ms" }));
+const frameGap = median(results.chromium[STEADY].map((s) => s.board.frameGap));
+// The Long Tasks API reports only tasks of 50 ms and more: below that it says nothing, not 0 ms.
+const longestShown = longest >= 50 ? ms(longest) : "none ≥ 50 ms";
+rows.push(row({ figure: `longest main-thread task, Board first render at ${steady}, Chromium`, now: `${longestShown} (longest frame gap ${ms(frameGap)})`, reference: "50 ms", ratio: longest / 50, limit: 1, target: "no task over 50 ms" }));
 for (const side of ["webkit", "chromium"]) {
   const { refresh, parse, scroll } = results[side][STEADY].at(-1);
-  rows.push(row({ figure: `unchanged 12-s refresh at ${steady} tasks, longest frame gap, ${NAMES[side]}`, now: `${ms(refresh.gap)} (quiet ${ms(refresh.quiet)})`, reference: `bare JSON.parse ${ms(parse.ms)} of ${(parse.bytes / 1e6).toFixed(1)} MB`, ratio: refresh.gap / parse.ms, limit: 1.5 }));
+  rows.push(row({ figure: `unchanged 12-s refresh at ${steady} tasks, main-thread busy time, ${NAMES[side]}`, now: `${ms(refresh.busy)} (quiet second ${ms(refresh.quietBusy)}; longest frame gap ${ms(refresh.gap)})`, reference: `bare JSON.parse ${ms(parse.ms)} of ${(parse.bytes / 1e6).toFixed(1)} MB`, ratio: refresh.busy / parse.ms, limit: 1.5 }));
   rows.push(row({ figure: `scrolling the Board at ${steady} tasks, 95th-percentile frame gap, ${NAMES[side]}`, now: ms(scroll.board), reference: `plain scroller of ${steady} boxes ${ms(scroll.plain)}`, ratio: scroll.board / scroll.plain, limit: 1.25 }));
 }
 console.log(rows.join("\n"));

@@ -44,10 +44,16 @@ function hostStandIn() {
   });
 }
 
-// Every main-thread task over 50 ms, from the page's first script on.
+// Every main-thread task over 50 ms and every animation frame, from the page's first script on.
 function watchLongTasks() {
   globalThis.__longTasks = [];
   new PerformanceObserver((list) => globalThis.__longTasks.push(...list.getEntries().map((e) => ({ start: e.startTime, ms: e.duration })))).observe({ type: "longtask" });
+  globalThis.__frames = [];
+  const frame = (t) => {
+    globalThis.__frames.push(t);
+    globalThis.requestAnimationFrame(frame);
+  };
+  globalThis.requestAnimationFrame(frame);
 }
 
 /** A fresh profile on the client at `origin`, showing its sign-in card. */

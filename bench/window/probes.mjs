@@ -64,33 +64,64 @@ export const BOARD_DRAWN = `
 
 /**
  * Resolves after the app's next refresh of the state (its 12-s timer) has been drawn, with the
- * longest gap between animation frames from the request's start until a second after its answer,
- * and the longest gap in the quiet second before it.
+ * main thread's busy time from the request's start until a second after its answer, the same
+ * in the quiet second before it, and the longest gap between animation frames in each. Busy
+ * time is read by a probe that posts itself a message again and again: whatever else runs on
+ * the main thread delays the next message by as long as it takes. Each delay counts past what
+ * a delay of the quiet second typically is: WebKitGTK hands on every message about a
+ * millisecond late even when nothing else runs.
  */
 export const NEXT_REFRESH = `
   const done = arguments[arguments.length - 1];
   const states = () => performance.getEntriesByType("resource").filter((e) => new URL(e.name).pathname === "/device/state");
   const seen = states().length;
   const frames = [];
+  let finished = false;
   const frame = (t) => {
     frames.push(t);
-    requestAnimationFrame(frame);
+    if (!finished) requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
+  const delays = []; // [end, length] of each delay of the probe
+  const channel = new MessageChannel();
+  let last = performance.now();
+  channel.port1.onmessage = () => {
+    const t = performance.now();
+    if (t - last >= 0.5) delays.push([t, t - last]);
+    last = t;
+    if (!finished) channel.port2.postMessage(0);
+  };
+  channel.port2.postMessage(0);
   const gapIn = (from, to) => {
     let longest = 0;
     for (let i = 1; i < frames.length; i++)
       if (frames[i] > from && frames[i - 1] < to) longest = Math.max(longest, frames[i] - frames[i - 1]);
     return longest;
   };
+  // The part of each delay inside the window, past the typical delay of an idle page.
+  const busyIn = (from, to, floor) => {
+    let sum = 0;
+    for (const [end, length] of delays) sum += Math.max(0, Math.min(end, to) - Math.max(end - length, from) - floor);
+    return sum;
+  };
+  const typicalIn = (from, to) => {
+    const idle = delays.filter(([end]) => end > from && end <= to).map(([, length]) => length).sort((a, b) => a - b);
+    return idle.length ? idle[idle.length >> 1] : 0;
+  };
   const began = performance.now();
   const look = () => {
     const next = states()[seen];
     if (!next || !next.responseEnd || performance.now() < next.responseEnd + 1000) {
-      if (performance.now() - began > 30000) return done({ error: "no refresh within 30 s" });
+      if (performance.now() - began > 30000) {
+        finished = true;
+        return done({ error: "no refresh within 30 s" });
+      }
       return setTimeout(look, 100);
     }
-    done({ gap: gapIn(next.startTime, next.responseEnd + 1000), quiet: gapIn(next.startTime - 1000, next.startTime), answer: next.responseEnd - next.startTime });
+    finished = true;
+    const [from, to] = [next.startTime, next.responseEnd + 1000];
+    const floor = typicalIn(from - 1000, from);
+    done({ busy: busyIn(from, to, floor), quietBusy: busyIn(from - 1000, from, floor), gap: gapIn(from, to), quiet: gapIn(from - 1000, from), answer: next.responseEnd - next.startTime });
   };
   look();
 `;

@@ -12,7 +12,7 @@ import { openBenchPage, signInPage } from "./chromium.mjs";
 const total = Number(process.argv[2] ?? 5000);
 const SHOWN = 14;
 // The probes' own functions (probes.mjs), run from evaluated scripts without a file.
-const PROBE = new Set(["frame", "look", "states", "gapIn", "drawn"]);
+const PROBE = new Set(["frame", "look", "states", "gapIn", "busyIn", "typicalIn", "drawn", "onmessage", "channel.port1.onmessage"]);
 
 // Self and inclusive milliseconds per function (name, file and line) of a V8 CPU profile,
 // leaving out the probes' own work.

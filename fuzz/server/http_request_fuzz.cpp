@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/router.hpp"
+#include "net/answer_text.hpp"
 #include "auth/sessions.hpp"
 #include "domain/seed.hpp"
 #include "net/http.hpp"
@@ -160,8 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A 500 is an exception nobody expected: a fault, not an answer.
   if (out.status < 200 || out.status > 499) std::abort();
-  if (out.file_path.empty() && out.content_type == "application/json" &&
-      nlohmann::json::parse(out.body, nullptr, false).is_discarded())
-    std::abort();
+  if (out.file_path.empty() && out.content_type == "application/json") {
+    auto text = orbilo::net::answer_text(out);
+    if (!text || nlohmann::json::parse(*text, nullptr, false).is_discarded()) std::abort();
+  }
   return 0;
 }

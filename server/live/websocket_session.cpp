@@ -1,7 +1,6 @@
 #include "live/websocket_session.hpp"
 
 #include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
 #include <deque>
 #include <iostream>
 #include <memory>
@@ -27,6 +26,7 @@ constexpr auto upgrade_timeout = 30s;
 constexpr auto idle_timeout = std::chrono::seconds(activity_timeout_seconds + 30);
 
 void fail(beast::error_code ec, const char* what) {
+  if (!ec) return;
   if (ec == websocket::error::closed || ec == asio::error::operation_aborted || ec == asio::error::eof ||
       ec == beast::error::timeout || ec == asio::error::connection_reset || ec == asio::error::broken_pipe ||
       ec == asio::ssl::error::stream_truncated ||
@@ -37,7 +37,7 @@ void fail(beast::error_code ec, const char* what) {
 
 class websocket_session : public std::enable_shared_from_this<websocket_session>, public subscriber {
  public:
-  websocket_session(beast::ssl_stream<beast::tcp_stream>&& stream, http::request<http::string_body>&& request,
+  websocket_session(net::tls_stream&& stream, http::request<http::string_body>&& request,
                     std::string peer, hub& hub)
       : ws_(std::move(stream)),
         request_(std::move(request)),
@@ -55,7 +55,7 @@ class websocket_session : public std::enable_shared_from_this<websocket_session>
 
   void run() {
     if (!hub_.origin_allowed(std::string(request_[http::field::origin]))) return refuse_origin();
-    beast::get_lowest_layer(ws_).expires_never();
+    ws_.next_layer().expires_never();
     ws_.set_option(websocket::stream_base::timeout{upgrade_timeout, idle_timeout, true});
     ws_.read_message_max(max_message_bytes);
     ws_.set_option(websocket::stream_base::decorator(
@@ -85,7 +85,7 @@ class websocket_session : public std::enable_shared_from_this<websocket_session>
     res->keep_alive(false);
     res->prepare_payload();
     auto& stream = ws_.next_layer();
-    beast::get_lowest_layer(stream).expires_after(upgrade_timeout);
+    stream.expires_after(upgrade_timeout);
     http::async_write(stream, *res, [self = shared_from_this(), res](beast::error_code, std::size_t) {
       self->ws_.next_layer().async_shutdown([self](beast::error_code) {});
     });
@@ -163,7 +163,7 @@ class websocket_session : public std::enable_shared_from_this<websocket_session>
     if (closing_) do_close();
   }
 
-  websocket::stream<beast::ssl_stream<beast::tcp_stream>> ws_;
+  websocket::stream<net::tls_stream> ws_;
   http::request<http::string_body> request_;
   std::string peer_;
   hub& hub_;
@@ -177,7 +177,7 @@ class websocket_session : public std::enable_shared_from_this<websocket_session>
 
 }  // namespace
 
-void start_websocket_session(beast::ssl_stream<beast::tcp_stream>&& stream, http::request<http::string_body>&& request,
+void start_websocket_session(net::tls_stream&& stream, http::request<http::string_body>&& request,
                              std::string peer, hub& hub) {
   std::make_shared<websocket_session>(std::move(stream), std::move(request), std::move(peer), hub)->run();
 }

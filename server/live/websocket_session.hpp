@@ -2,6 +2,7 @@
 #include <string>
 
 #include "net/beast.hpp"
+#include "net/tls_stream.hpp"
 
 namespace orbilo::live {
 
@@ -9,7 +10,7 @@ class hub;
 
 // Takes over a TLS connection whose request asks to upgrade to the live
 // channel's WebSocket; the request has been read in full.
-void start_websocket_session(boost::beast::ssl_stream<boost::beast::tcp_stream>&& stream,
+void start_websocket_session(net::tls_stream&& stream,
                              boost::beast::http::request<boost::beast::http::string_body>&& request,
                              std::string peer, hub& hub);
 

@@ -69,6 +69,9 @@ int start(orbilo::settings cfg) {
     worker.start();  // picks up work left over from the last run
     std::cout << "orbilo-server listening on https://" << cfg.listen << ":" << port << std::endl;
   }, cfg.live_key.empty() ? nullptr : &hub, cfg.max_connections_per_peer, [&router] {
+    auto kept = router.snapshot_figures();
+    std::cout << "orbilo-server: snapshot cache holds " << kept.entries << " workspace parts (" << kept.bytes
+              << " bytes), " << kept.hits << " hits, " << kept.misses << " misses" << std::endl;
     auto size = router.limit_size();
     std::cout << "orbilo-server: throttle tables hold " << size.sign_ins << " sign-in and " << size.registrations
               << " registration entries, and " << size.requests << " request paces" << std::endl;

@@ -1,9 +1,10 @@
 #include "net/compression.hpp"
-#include "net/compressed_cache.hpp"
+#include "net/brotli_parts.hpp"
 
 #include <brotli/decode.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace orbilo::net {
@@ -38,6 +39,32 @@ std::string unpacked(const std::string& packed) {
   return back;
 }
 
+// The text of a stream, also of one flushed but not ended; nothing when it is not Brotli.
+std::optional<std::string> brotli_decompress(std::string_view packed) {
+  constexpr std::size_t step = 64 * 1024;
+  auto* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+  if (!state) return std::nullopt;
+  std::string out;
+  auto next_in = reinterpret_cast<const std::uint8_t*>(packed.data());
+  std::size_t available_in = packed.size();
+  BrotliDecoderResult result;
+  do {
+    auto used = out.size();
+    out.resize(used + step);
+    auto next_out = reinterpret_cast<std::uint8_t*>(out.data() + used);
+    std::size_t available_out = step;
+    result = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out, &next_out, nullptr);
+    out.resize(used + step - available_out);
+    // Out of input with the output full, it may still hold decoded bytes back.
+  } while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT ||
+           (result == BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT && BrotliDecoderHasMoreOutput(state)));
+  BrotliDecoderDestroyInstance(state);
+  bool whole = available_in == 0 &&
+               (result == BROTLI_DECODER_RESULT_SUCCESS || result == BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT);
+  if (!whole) return std::nullopt;
+  return out;
+}
+
 TEST(brotli_compress, round_trips_and_shrinks_json) {
   auto body = tasks_json(2000);
   auto packed = brotli_compress(body);
@@ -46,45 +73,33 @@ TEST(brotli_compress, round_trips_and_shrinks_json) {
   EXPECT_EQ(unpacked(*packed), body);
 }
 
-TEST(compressed_cache, serves_a_stored_form_only_for_the_very_same_bytes) {
-  compressed_cache cache(1024 * 1024);
-  auto first = tasks_json(2000);
-  auto changed = first;
-  changed[changed.size() / 2] = changed[changed.size() / 2] == '1' ? '2' : '1';  // one character in the middle
-  auto shorter = first.substr(0, first.size() - 1);
-
-  ASSERT_EQ(unpacked(*cache.brotli(first)), first);
-  EXPECT_EQ(unpacked(*cache.brotli(first)), first);
-  EXPECT_EQ(cache.size().hits, 1u);
-  for (auto* other : {&changed, &shorter}) EXPECT_EQ(unpacked(*cache.brotli(*other)), *other);
-  EXPECT_EQ(cache.size().hits, 1u);
-  EXPECT_EQ(cache.size().misses, 3u);
-  EXPECT_EQ(unpacked(*cache.brotli(first)), first);
-  EXPECT_EQ(cache.size().hits, 2u);
+// A kept part, flushed, followed by each reader's own end as it stands: one
+// stream a standard decoder reads whole, whatever the length of the end.
+TEST(brotli_parts, a_shared_start_and_an_own_end_read_as_one_stream) {
+  auto start = tasks_json(3000);
+  for (int quality : {1, 5}) {
+    brotli_encoder encoder(quality, start.size());
+    // In pieces, as the snapshot writer hands them over.
+    for (std::size_t at = 0; at < start.size(); at += 10000) ASSERT_TRUE(encoder.add(std::string_view(start).substr(at, 10000)));
+    ASSERT_TRUE(encoder.flush());
+    auto shared = encoder.output();
+    EXPECT_LT(shared.size() * 5, start.size());
+    auto back = brotli_decompress(shared);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->size(), start.size());
+    EXPECT_TRUE(*back == start) << "a flushed stream reads back before its end";
+    for (std::size_t length : {0ul, 1ul, 300ul, 65536ul, 65537ul, 200000ul}) {
+      std::string own(length, 'x');
+      for (std::size_t i = 0; i < length; ++i) own[i] = static_cast<char>('a' + i * 7 % 26);
+      EXPECT_TRUE(unpacked(shared + brotli_plain_end(own)) == start + own) << "quality " << quality << ", end of " << length;
+    }
+  }
 }
 
-TEST(compressed_cache, keeps_within_its_room_dropping_the_least_recently_used) {
-  auto one_size = brotli_compress(tasks_json(2000, "Title 0 "))->size();
-  compressed_cache cache(one_size * 4 + one_size / 2);
-  std::vector<std::string> bodies;
-  for (int i = 0; i < 12; ++i) bodies.push_back(tasks_json(2000, "Title " + std::to_string(i) + " "));
-  for (int i = 0; i < 12; ++i) {
-    cache.brotli(bodies[i]);
-    cache.brotli(bodies[0]);  // kept in use, so never the one dropped
-    EXPECT_LE(cache.size().bytes, one_size * 4 + one_size / 2);
-  }
-  EXPECT_LE(cache.size().entries, 5u);
-  auto hits = cache.size().hits;
-  cache.brotli(bodies[0]);
-  cache.brotli(bodies[11]);
-  EXPECT_EQ(cache.size().hits, hits + 2);
-  cache.brotli(bodies[1]);  // long gone
-  EXPECT_EQ(cache.size().hits, hits + 2);
-
-  // A form larger than a quarter of the room is handed out but not kept.
-  compressed_cache small(one_size * 2);
-  EXPECT_EQ(unpacked(*small.brotli(bodies[3])), bodies[3]);
-  EXPECT_EQ(small.size().entries, 0u);
+TEST(brotli_parts, refuses_what_is_not_brotli) {
+  EXPECT_FALSE(brotli_decompress("this is plain text, not a stream"));
+  auto packed = *brotli_compress(tasks_json(100));
+  EXPECT_FALSE(brotli_decompress(packed + "trailing bytes"));
 }
 
 }  // namespace

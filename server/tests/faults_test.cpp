@@ -17,6 +17,7 @@
 
 #include "store/sqlite.hpp"
 #include "api/router.hpp"
+#include "support/answer.hpp"
 #include "store/durable_file.hpp"
 #include "support/faulty_vfs.hpp"
 #include "support/images.hpp"
@@ -26,6 +27,8 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
+
+using orbilo::testing::as_text;
 
 using namespace std::chrono_literals;
 
@@ -71,7 +74,7 @@ struct failing_disk : ::testing::Test {
     r.body = body;
     if (!token.empty()) r.authorization = "Bearer " + token;
     r.peer = "127.0.0.1";
-    return router->handle(r);
+    return as_text(router->handle(r));
   }
   net::http_response post(const std::string& action, const json& body) { return send(action, "application/json", body.dump()); }
   net::http_response upload(const std::string& name) {

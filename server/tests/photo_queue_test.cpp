@@ -16,6 +16,7 @@
 #include "api/router.hpp"
 #include "store/sqlite.hpp"
 #include "support/images.hpp"
+#include "support/answer.hpp"
 
 using namespace orbilo;
 using nlohmann::json;
@@ -115,7 +116,7 @@ struct photo_queue : ::testing::Test {
     return r;
   }
   json post(const std::string& action, const json& body, const std::string& token = {}) {
-    auto answer = router->handle(request(action, token, "application/json", body.dump()));
+    auto answer = orbilo::testing::as_text(router->handle(request(action, token, "application/json", body.dump())));
     EXPECT_EQ(answer.status, 200) << action << ": " << answer.body;
     return json::parse(answer.body);
   }

@@ -9,12 +9,15 @@
 #include "store/sqlite.hpp"
 #include "api/replay.hpp"
 #include "api/router.hpp"
+#include "support/answer.hpp"
 
 using namespace orbilo;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
+
+using orbilo::testing::as_text;
 
 const std::string first_id = "0f8fad5b-d9cb-469f-a165-70867728950e";
 
@@ -56,7 +59,7 @@ struct replay : ::testing::Test {
     r.request_id = id;
     if (!who.token.empty()) r.authorization = "Bearer " + who.token;
     r.peer = "127.0.0.1";
-    return router->handle(r);
+    return as_text(router->handle(r));
   }
   account sign_up(const std::string& email) {
     account a;

@@ -52,10 +52,11 @@ export function seedDemo(data) {
 }
 
 // `fileLimit` starts the server with that many file descriptors at most;
-// `database` puts it on that database instead of the data folder's own.
-export async function startServer({ data = freshDataDir(), args = [], keep = false, env = {}, fileLimit, database } = {}) {
+// `database` puts it on that database instead of the data folder's own;
+// `program` is another build of it (the benchmarks' baseline).
+export async function startServer({ data = freshDataDir(), args = [], keep = false, env = {}, fileLimit, database, program = binary } = {}) {
   const where = database ? ['--database', database] : databaseArgs(data);
-  const argv = [binary, '--data', data, ...where, '--port', '0', '--origins', appOrigin, '--threads', '2', ...args];
+  const argv = [program, '--data', data, ...where, '--port', '0', '--origins', appOrigin, '--threads', '2', ...args];
   const [command, ...rest] = fileLimit ? ['bash', '-c', `ulimit -n ${fileLimit} && exec "$@"`, 'bash', ...argv] : argv;
   const proc = spawn(command, rest, { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } });
   let stderr = '';
@@ -93,7 +94,8 @@ export async function startServer({ data = freshDataDir(), args = [], keep = fal
           const m = out.match(/throttle tables hold (\d+) sign-in and (\d+) registration entries/);
           if (!m) return;
           proc.stdout.off('data', read);
-          res({ signIns: Number(m[1]), registrations: Number(m[2]) });
+          const kept = out.match(/snapshot cache holds (\d+) workspace parts \((\d+) bytes\), (\d+) hits, (\d+) misses/);
+          res({ signIns: Number(m[1]), registrations: Number(m[2]), kept: kept && { parts: Number(kept[1]), bytes: Number(kept[2]), hits: Number(kept[3]), misses: Number(kept[4]) } });
         };
         proc.stdout.on('data', read);
         proc.kill('SIGUSR1');

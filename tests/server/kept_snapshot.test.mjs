@@ -94,3 +94,61 @@ test('after any change every reader gets the snapshot written afresh, and only t
     rmSync(data, { recursive: true, force: true });
   }
 });
+
+// Readers who see the same workspace share one kept part, whatever their role; a guest's
+// projects or someone's personal tasks make a view of their own. Commits to another
+// workspace and token refreshes leave the kept part where it is.
+test('readers who see the same share one kept part, and commits elsewhere keep it', async () => {
+  const server = await startServer();
+  try {
+    const owner = await register(server, { workspace: 'Shared' });
+    const space = owner.space;
+    const project = (await server.call('project', { space, name: 'Web', code: 'WEB', color: '#6958da' }, owner.access)).body.projects[0].id;
+    const joined = async (role) => {
+      const who = await register(server);
+      const code = (await server.call('invite', { space, role }, owner.access)).body.code;
+      assert.equal((await server.call('join', { code }, who.access)).status, 200);
+      return { ...who, space };
+    };
+    const member = await joined('member');
+    const viewer = await joined('viewer');
+    const outsider = await register(server, { workspace: 'Elsewhere' });
+    const task = (who, fields) => server.call('task', { space: who.space, id: 0, version: 0, project, title: 'T', description: '', priority: 'Low', status: 'To Do', assignee: null, start_date: null, due: null, tag: '', creator: 0, checks: [], ...fields }, who.access);
+    assert.equal((await task(owner, {})).status, 200);
+    const read = async (who) => {
+      const r = await server.raw({ method: 'POST', path: '/device/state', headers: { 'content-type': 'application/json', authorization: `Bearer ${who.access}`, 'accept-encoding': 'br' }, body: JSON.stringify({ space: who.space }), parse: false });
+      assert.equal(r.status, 200);
+      return JSON.parse(brotliDecompressSync(r.buffer));
+    };
+
+    // Every answer of a change is kept too, so the figures are read as what reading adds.
+    const kept = async () => (await server.figures()).kept;
+    let before = await kept();
+    for (const who of [owner, member, viewer]) assert.equal((await read(who)).me.id, who.id);
+    let after = await kept();
+    assert.ok(after.misses - before.misses <= 1, 'written once at most');
+    assert.ok(after.hits - before.hits >= 2, 'owner, member and viewer see the same');
+    assert.ok(after.parts - before.parts <= 1);
+
+    // Changes that no snapshot of this workspace shows.
+    assert.equal((await task(outsider, { project: null })).status, 200);
+    assert.equal((await server.call('refresh', { refresh: member.refresh })).status, 200);
+    before = await kept();
+    for (const who of [owner, member, viewer]) await read(who);
+    after = await kept();
+    assert.equal(after.misses, before.misses, 'nothing was written again');
+    assert.equal(after.hits, before.hits + 3);
+
+    // A personal task is its creator's alone: their view is their own from now on.
+    before = after;
+    assert.equal((await task(member, { project: null, title: 'Mine alone' })).status, 200);
+    const mine = await read(member);
+    const theirs = await read(viewer);
+    assert.ok(mine.tasks.some((t) => t.title === 'Mine alone'));
+    assert.ok(!theirs.tasks.some((t) => t.title === 'Mine alone'));
+    after = await kept();
+    assert.equal(after.parts, before.parts + 1, "the member's own view beside the shared one");
+  } finally {
+    await server.stop();
+  }
+});

@@ -4,6 +4,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { readdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
+import { createConnection } from 'node:net';
 import { connect as tlsConnect } from 'node:tls';
 import { startServer, register, freshDataDir, binary, appOrigin, onPostgres, databaseOf } from './harness.mjs';
 
@@ -134,4 +135,25 @@ test('SIGUSR1 prints the throttle tables\' size and the server goes on', async (
   assert.ok(after.signIns >= before.signIns + 1, `${JSON.stringify(before)} -> ${JSON.stringify(after)}`);
   assert.ok(after.registrations >= 1);
   assert.equal((await server.raw({ method: 'GET', path: '/health' })).status, 200);
+});
+
+// The answer goes out through OpenSSL writing the socket itself: a peer that resets the
+// connection while its answer is being written costs that connection, never the server.
+test('peers that reset the connection before their answer is written leave the server serving', async () => {
+  const { growWorkspace } = await import('../../bench/seed.mjs');
+  growWorkspace(databaseOf(server.data), { space: user.space, owner: user.id, tasks: 400, members: 3 });
+  const ca = readFileSync(join(server.data, 'tls', 'cert.pem'));
+  const body = JSON.stringify({ space: user.space });
+  for (let i = 0; i < 20; i++) {
+    const tcp = createConnection({ port: server.port, host: '127.0.0.1' });
+    await once(tcp, 'connect');
+    const socket = tlsConnect({ socket: tcp, servername: 'localhost', ca });
+    await once(socket, 'secureConnect');
+    socket.write(`POST /device/state HTTP/1.1\r\nHost: localhost\r\nAuthorization: Bearer ${user.access}\r\nContent-Type: application/json\r\nContent-Length: ${body.length}\r\n\r\n${body}`);
+    // Gone with a reset, while the server still reads and writes the workspace.
+    tcp.resetAndDestroy();
+  }
+  assert.equal((await post('/device/state', body)).status, 200);
+  assert.equal(server.proc.exitCode, null);
+  assert.equal(server.proc.signalCode, null);
 });

@@ -65,13 +65,12 @@ test('a compressed snapshot is always the one just written for its reader', asyn
     assert.equal((await packed(member)).me.id, member.id);
 
     const before = await packed(owner);
-    const task = before.tasks.find((t) => t.title === 'Task number 7');
+    const task = before.tasks.find((t) => t.project !== null);
     const saved = await server.call('task', { ...task, space: owner.space, title: 'Renamed task' }, owner.access);
     assert.equal(saved.status, 200);
     for (const who of [owner, member]) {
       const after = await packed(who);
-      assert.ok(titles(after).includes('Renamed task'));
-      assert.ok(!titles(after).includes('Task number 7'));
+      assert.equal(after.tasks.find((t) => t.id === task.id).title, 'Renamed task');
       assert.deepEqual(after, await plain(who));
     }
   } finally {

@@ -8,6 +8,7 @@
 #include "api/actions.hpp"
 #include "api/multipart.hpp"
 #include "api/replay.hpp"
+#include "api/snapshot_answer.hpp"
 #include "auth/sessions.hpp"
 #include "net/compression.hpp"
 #include "domain/errors.hpp"
@@ -30,9 +31,6 @@ constexpr const char* catalogue_headers = "Authorization, Content-Type, Accept";
 constexpr const char* catalogue_and_request_id_headers = "Authorization, Content-Type, Accept, Orbilo-Request";
 // Below this a compressed answer saves less than the encoding costs.
 constexpr std::size_t min_compressed_size = 1024;
-// Answers from this size on (snapshots) keep their compressed form for the next
-// unchanged fetch; smaller ones are cheap to encode and mostly unique.
-constexpr std::size_t min_remembered_size = 64 * 1024;
 
 net::http_response json_answer(int status, const json& body) {
   net::http_response r;
@@ -135,26 +133,15 @@ router::limit_sizes router::limit_size() const {
           limits_.requests->size()};
 }
 
-// A snapshot read in a transaction that wrote nothing, with no fields of an
-// action in it, is the same text for every request at the same content version.
-std::string router::snapshot(domain::context& c, const domain::membership& m, const json& fields,
-                             std::optional<std::uint64_t> version) {
-  bool keepable = version && fields.is_object() && fields.empty() && !c.db.writing();
-  if (keepable)
-    if (auto kept = snapshots_.find(m.user, m.space, *version)) return *kept;
-  auto text = domain::write_snapshot(c, m, fields);
-  if (keepable && snapshots_.has_room_for(text.size()))
-    snapshots_.keep(m.user, m.space, *version, std::make_shared<const std::string>(text));
-  return text;
-}
-
-std::string router::committed_snapshot(domain::context& c, const domain::membership& m, const json& fields) {
+// A change's snapshot is read once it has committed, in a read of its own.
+net::http_response router::committed_snapshot(domain::context& c, const domain::membership& m, const json& fields,
+                                              bool brotli) {
   return store::retry_conflicts([&] {
-    auto version = c.db.content_version();
     store::transaction tx(c.db, false);
-    auto text = snapshot(c, m, fields, version);
+    std::optional<part_to_keep> later;
+    auto answer = snapshot_answer(c, m, fields, brotli, snapshots_, later);
     tx.commit();
-    return text;
+    return answer;
   });
 }
 
@@ -245,12 +232,12 @@ net::http_response router::handle(const net::http_request& request) {
 net::http_response router::decorate(const net::http_request& request, net::http_response answer) {
   bool allowed = !request.origin.empty() && origin_allowed(request.origin);
   // Only JSON answers are compressed: a snapshot shrinks several times, and the
-  // stored files are mostly compressed already.
+  // stored files are mostly compressed already. A snapshot answer comes in its
+  // final form (snapshot_answer): compressed once, for every reader.
   bool compressible = answer.file_path.empty() && answer.content_type == "application/json" &&
-                      answer.body.size() >= min_compressed_size;
-  if (compressible && net::accepts_brotli(request.accept_encoding))
-    if (auto packed = answer.body.size() >= min_remembered_size ? packed_.brotli(answer.body)
-                                                                : net::brotli_compress(answer.body)) {
+                      (answer.shared_body || answer.body.size() >= min_compressed_size);
+  if (compressible && !answer.shared_body && net::accepts_brotli(request.accept_encoding))
+    if (auto packed = net::brotli_compress(answer.body)) {
       answer.body = std::move(*packed);
       answer.headers.emplace_back("Content-Encoding", "br");
     }
@@ -366,8 +353,6 @@ net::http_response router::commit(const action_request& a, const net::http_reque
     domain::context c{db, cfg_, key_, now_seconds(), notify_, live_};
     c.git = git_;
     try {
-      // Asked before the transaction begins, so that its reads hold every commit counted in it.
-      auto version = db.content_version();
       store::transaction tx(db, write);
       std::optional<auth::principal> who;
       if (!bearer.empty()) who = auth::check_access(db, key_, bearer, c.now);
@@ -389,8 +374,10 @@ net::http_response router::commit(const action_request& a, const net::http_reque
           return again;
         }
       action_input in{c, a.body, a.files, who, request.peer, sign_ins_, registrations_, ready};
-      std::string answer;
+      net::http_response ok;
+      std::optional<part_to_keep> later;
       json after;
+      bool brotli = net::accepts_brotli(request.accept_encoding);
       try {
         auto fields = run_action(action, in);
         auto own = fields.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -399,8 +386,8 @@ net::http_response router::commit(const action_request& a, const net::http_reque
         // workspace at the same time collide with this one (on PostgreSQL) or
         // wait for it (on SQLite).
         after = fields;
-        if (!write) answer = in.snapshot ? snapshot(c, *in.snapshot, fields, version) : own;
-        else if (!in.snapshot) answer = own;
+        if (!write && in.snapshot) ok = snapshot_answer(c, *in.snapshot, fields, brotli, snapshots_, later);
+        else if (!in.snapshot) ok.body = own;
         // Kept with the change itself: a re-send either finds both or neither.
         if (named && form != kept_form::none && !in.after_commit)
           keep_answer(db, who->user, request.request_id,
@@ -415,23 +402,25 @@ net::http_response router::commit(const action_request& a, const net::http_reque
         throw;
       }
       tx.commit();
+      if (later) snapshots_.keep(later->key, later->part);
       c.new_files.clear();  // kept now: a later failure must not remove them
       domain::remove_files(cfg_, c.doomed_files);
       end_live_access(c);
       if (notify_)
         for (auto space : c.changed_spaces) notify_(space);
       if (c.git_work && git_) git_->wake();
-      if (in.after_commit) answer = in.after_commit().dump(-1, ' ', false, json::error_handler_t::replace);
+      if (in.after_commit) {
+        ok = {};
+        ok.body = in.after_commit().dump(-1, ' ', false, json::error_handler_t::replace);
+      }
       // Committed: whatever fails from here on must not run the change again.
       if (write && in.snapshot) {
         try {
-          answer = committed_snapshot(c, *in.snapshot, after);
+          ok = committed_snapshot(c, *in.snapshot, after, brotli);
         } catch (const store::db_error& e) {
           return database_failure(action, e);
         }
       }
-      net::http_response ok;
-      ok.body = std::move(answer);
       return ok;
     } catch (const domain::api_error& e) {
       domain::remove_files(cfg_, c.new_files);

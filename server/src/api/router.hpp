@@ -13,7 +13,6 @@
 
 #include "media/decode_queue.hpp"
 #include "media/thumbnailer.hpp"
-#include "net/compressed_cache.hpp"
 #include "net/http.hpp"
 #include "settings.hpp"
 #include "store/database.hpp"
@@ -47,6 +46,7 @@ class router : public net::http_handler {
     std::size_t requests;       // addresses with requests not yet paid off
   };
   limit_sizes limit_size() const;
+  domain::snapshot_cache::figures snapshot_figures() const { return snapshots_.size(); }
 
  private:
   struct action_request;
@@ -61,9 +61,8 @@ class router : public net::http_handler {
   void end_live_access(const domain::context& c);
   net::http_response oauth_callback(const std::string& provider, const net::http_request& request);
   bool origin_allowed(const std::string& origin) const;
-  std::string snapshot(domain::context& c, const domain::membership& m, const nlohmann::json& fields,
-                       std::optional<std::uint64_t> version);
-  std::string committed_snapshot(domain::context& c, const domain::membership& m, const nlohmann::json& fields);
+  net::http_response committed_snapshot(domain::context& c, const domain::membership& m, const nlohmann::json& fields,
+                                        bool brotli);
 
   const settings& cfg_;
   store::pool& pool_;
@@ -75,8 +74,6 @@ class router : public net::http_handler {
   limits::registration_limit registrations_;
   limits::request_limit requests_;
   const git::service* git_;
-  // Room for the compressed snapshots of a few dozen busy workspaces.
-  net::compressed_cache packed_{32 * 1024 * 1024};
   domain::snapshot_cache snapshots_;
   std::unique_ptr<media::thumbnailer> pictures_;
   // Last, so that its threads have ended before anything they use goes.

@@ -19,6 +19,23 @@ bool needs_escape(std::uint64_t x) {
 
 }  // namespace
 
+json_writer json_writer::inside_object() {
+  json_writer w;
+  w.first_.push_back(false);
+  return w;
+}
+
+void json_writer::drain_into(std::function<void(std::string_view)> sink, std::size_t at) {
+  sink_ = std::move(sink);
+  drain_at_ = at;
+}
+
+void json_writer::finish() {
+  if (!sink_ || out_.empty()) return;
+  sink_(out_);
+  out_.clear();
+}
+
 void json_writer::separate() {
   if (after_key_) {
     after_key_ = false;
@@ -40,6 +57,7 @@ json_writer& json_writer::begin_object() {
 json_writer& json_writer::end_object() {
   out_ += '}';
   first_.pop_back();
+  if (sink_ && out_.size() >= drain_at_) finish();
   return *this;
 }
 

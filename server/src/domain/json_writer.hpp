@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,16 @@ namespace orbilo::domain {
 // more than the database reads.
 class json_writer {
  public:
+  json_writer() = default;
+  // Goes on inside an object that already has keys (written by another writer).
+  static json_writer inside_object();
+  // From now on, whenever a record ends with `at` bytes or more written, hands
+  // them to `sink` and starts again empty: a snapshot of tens of megabytes is
+  // then never whole in memory.
+  void drain_into(std::function<void(std::string_view)> sink, std::size_t at);
+  // Hands what is left to the sink, if there is one.
+  void finish();
+
   json_writer& begin_object();
   json_writer& end_object();
   json_writer& begin_array();
@@ -30,6 +41,8 @@ class json_writer {
  private:
   void separate();
   std::string out_;
+  std::function<void(std::string_view)> sink_;
+  std::size_t drain_at_ = 0;
   std::vector<bool> first_;  // per open container: nothing written yet
   bool after_key_ = false;
 };

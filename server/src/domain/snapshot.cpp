@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "domain/json_writer.hpp"
 #include "domain/spaces.hpp"
 
 namespace orbilo::domain {
@@ -42,46 +41,20 @@ void id_list(json_writer& w, const std::vector<std::int64_t>* ids) {
 
 }  // namespace
 
-std::string write_snapshot(context& c, const membership& m, const nlohmann::json& extra) {
+void write_workspace_part(context& c, const snapshot_view& view, json_writer& w) {
   auto& db = c.db;
-  json_writer w;
   w.begin_object();
-  {
-    auto row = db.query("SELECT name FROM spaces WHERE id = ?", m.space);
-    row.step();
-    w.key("space");
-    space_record(w, m.space, row.text(0), m.role);
-  }
-  {
-    auto row = db.query("SELECT name, email, mfa_secret IS NOT NULL, avatar_seed, avatar_thumb FROM users WHERE id = ?",
-                        m.user);
-    row.step();
-    w.key("me").begin_object().key("id").value(m.user).key("name").value(row.text(0)).key("email").value(row.text(1));
-    w.key("mfa").value(row.int64(2) != 0);
-    avatar(w, row.opt_text(3), row.opt_text(4));
-    w.end_object();
-  }
-  {
-    w.key("spaces").begin_array();
-    auto rows = db.query(
-        "SELECT s.id, s.name, m.role FROM memberships m JOIN spaces s ON s.id = m.space WHERE m.user = ? ORDER BY s.id",
-        m.user);
-    while (rows.step()) space_record(w, rows.int64(0), rows.text(1), rows.text(2));
-    w.end_array();
-  }
-
   std::set<std::int64_t> visible_projects;
-  auto guest_of = m.is_guest() ? guest_project_ids(db, m.space, m.user) : std::set<std::int64_t>{};
   {
     // Newest first, so that a project just created is the one the client opens.
     w.key("projects").begin_array();
     auto rows = db.query(
         "SELECT id, name, code, color, provider, repo, sync, sync_error, url FROM projects WHERE space = ? "
         "ORDER BY id DESC",
-        m.space);
+        view.space);
     while (rows.step()) {
       auto id = rows.int64(0);
-      if (m.is_guest() && !guest_of.count(id)) continue;
+      if (!view.sees_project(id)) continue;
       visible_projects.insert(id);
       w.begin_object().key("id").value(id).key("name").value(rows.text(1)).key("code").value(rows.text(2));
       w.key("color").value(rows.text(3));
@@ -101,13 +74,13 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
     auto grants = db.query(
         "SELECT g.user, g.project FROM guest_projects g JOIN projects p ON p.id = g.project WHERE p.space = ? "
         "ORDER BY g.project",
-        m.space);
+        view.space);
     while (grants.step()) guest_lists[grants.int64(0)].push_back(grants.int64(1));
     w.key("members").begin_array();
     auto rows = db.query(
         "SELECT u.id, u.name, m.role, u.avatar_seed, u.avatar_thumb FROM memberships m JOIN users u ON u.id = m.user "
         "WHERE m.space = ? ORDER BY CASE m.role WHEN 'owner' THEN 0 ELSE 1 END, lower(u.name), u.id",
-        m.space);
+        view.space);
     while (rows.step()) {
       auto id = rows.int64(0);
       w.begin_object().key("id").value(id).key("name").value(rows.text(1)).key("role").value(rows.text(2));
@@ -133,7 +106,7 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
   {
     auto rows = db.query(
         "SELECT a.task, a.position, a.user FROM task_assignees a JOIN tasks t ON t.id = a.task WHERE t.space = ?",
-        m.space);
+        view.space);
     while (rows.step()) assignments.push_back({rows.int64(0), rows.int64(1), rows.int64(2)});
     std::sort(assignments.begin(), assignments.end());
   }
@@ -142,7 +115,7 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
     auto rows = db.query(
         "SELECT a.task, a.id, a.name, a.uploader, a.size FROM attachments a JOIN tasks t ON t.id = a.task "
         "WHERE t.space = ? ORDER BY a.id",
-        m.space);
+        view.space);
     while (rows.step()) {
       json_writer item;
       item.begin_object().key("id").value(rows.int64(1)).key("name").value(rows.text(2));
@@ -159,12 +132,12 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
     auto rows = db.query(
         "SELECT id, version, project, title, description, description_html, priority, status, start_date, due, tag, "
         "creator, checks, art, issue, issue_url, sync, sync_error FROM tasks WHERE space = ? ORDER BY id",
-        m.space);
+        view.space);
     while (rows.step()) {
       auto id = rows.int64(0);
       auto project = rows.opt_int64(2);
       auto creator = rows.int64(11);
-      if (project ? !visible_projects.count(*project) : creator != m.user) continue;
+      if (project ? !visible_projects.count(*project) : creator != view.personal) continue;
       visible_tasks.push_back(id);
       while (next_assignment != assignments.end() && next_assignment->task < id) ++next_assignment;
       auto first_assignment = next_assignment;
@@ -206,7 +179,7 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
         "SELECT id, task, kind, author, body, created_at FROM feed WHERE space = ?1 AND (kind = 'comment' OR id IN "
         "(SELECT id FROM feed WHERE space = ?1 AND kind <> 'comment' ORDER BY created_at DESC, id DESC LIMIT ?2)) "
         "ORDER BY created_at DESC, id DESC",
-        m.space, feed_notes_shown);
+        view.space, feed_notes_shown);
     while (rows.step()) {
       if (!std::binary_search(visible_tasks.begin(), visible_tasks.end(), rows.int64(1))) continue;
       w.begin_object().key("id").value(rows.int64(0)).key("task").value(rows.int64(1)).key("kind").value(rows.view(2));
@@ -221,7 +194,7 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
   w.key("multipleAssignees").value(c.cfg.multiple_assignees);
   w.key("connected").begin_array();
   {
-    auto rows = db.query("SELECT provider FROM git_connections WHERE space = ? ORDER BY provider", m.space);
+    auto rows = db.query("SELECT provider FROM git_connections WHERE space = ? ORDER BY provider", view.space);
     while (rows.step()) w.value(rows.text(0));
   }
   w.end_array();
@@ -235,10 +208,45 @@ std::string write_snapshot(context& c, const membership& m, const nlohmann::json
       w.key(provider).value(c.cfg.public_url + "/api/oauth/" + provider + "/callback");
     w.end_object();
   }
+}
+
+void write_reader_part(context& c, const membership& m, const nlohmann::json& extra, json_writer& w) {
+  auto& db = c.db;
+  {
+    auto row = db.query("SELECT name FROM spaces WHERE id = ?", m.space);
+    row.step();
+    w.key("space");
+    space_record(w, m.space, row.text(0), m.role);
+  }
+  {
+    auto row = db.query("SELECT name, email, mfa_secret IS NOT NULL, avatar_seed, avatar_thumb FROM users WHERE id = ?",
+                        m.user);
+    row.step();
+    w.key("me").begin_object().key("id").value(m.user).key("name").value(row.text(0)).key("email").value(row.text(1));
+    w.key("mfa").value(row.int64(2) != 0);
+    avatar(w, row.opt_text(3), row.opt_text(4));
+    w.end_object();
+  }
+  {
+    w.key("spaces").begin_array();
+    auto rows = db.query(
+        "SELECT s.id, s.name, m.role FROM memberships m JOIN spaces s ON s.id = m.space WHERE m.user = ? ORDER BY s.id",
+        m.user);
+    while (rows.step()) space_record(w, rows.int64(0), rows.text(1), rows.text(2));
+    w.end_array();
+  }
+
   if (extra.is_object())
     for (auto& [k, v] : extra.items()) w.key(k).raw(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   w.end_object();
-  return std::move(w.text());
+}
+
+std::string write_snapshot(context& c, const membership& m, const nlohmann::json& extra) {
+  json_writer w;
+  write_workspace_part(c, view_of(c.db, m), w);
+  auto reader = json_writer::inside_object();
+  write_reader_part(c, m, extra, reader);
+  return w.text() + reader.text();
 }
 
 std::int64_t default_space(context& c, std::int64_t user) {

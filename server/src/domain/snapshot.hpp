@@ -4,8 +4,18 @@
 
 #include "domain/access.hpp"
 #include "domain/context.hpp"
+#include "domain/json_writer.hpp"
+#include "domain/snapshot_view.hpp"
 
 namespace orbilo::domain {
+
+// A snapshot is written in two parts. The workspace part (projects, members,
+// tasks, feed and the server's settings) is the same for every reader with the
+// same view; it opens the object and leaves it open. The reader part (`space`
+// with the reader's role, `me`, `spaces` and the keys of `extra`) goes on
+// inside that object and closes it.
+void write_workspace_part(context& c, const snapshot_view& view, json_writer& w);
+void write_reader_part(context& c, const membership& m, const nlohmann::json& extra, json_writer& w);
 
 // The workspace as this member may see it, as JSON text: only visible
 // projects, tasks, attachments and feed entries; personal tasks only for

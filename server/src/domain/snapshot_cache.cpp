@@ -2,38 +2,38 @@
 
 namespace orbilo::domain {
 
-snapshot_cache::text snapshot_cache::find(std::int64_t user, std::int64_t space, std::uint64_t version) {
+snapshot_cache::text snapshot_cache::find(const key& k) {
   std::lock_guard lock(mutex_);
-  auto it = index_.find({user, space});
-  if (it == index_.end() || it->second->version != version) {
+  auto it = index_.find({k.space, k.view});
+  if (it == index_.end() || it->second->version != k.version) {
     ++figures_.misses;
     return nullptr;
   }
   recent_.splice(recent_.begin(), recent_, it->second);
   ++figures_.hits;
-  return it->second->body;
+  return it->second->part;
 }
 
-void snapshot_cache::keep(std::int64_t user, std::int64_t space, std::uint64_t version, text body) {
-  // One snapshot may take a quarter of the room at most, so one huge workspace
+void snapshot_cache::keep(const key& k, text part) {
+  // One part may take a quarter of the room at most, so one huge workspace
   // cannot push out everyone else's.
-  if (!body || !has_room_for(body->size())) return;
+  if (!part || !has_room_for(part->bytes.size())) return;
   std::lock_guard lock(mutex_);
-  reader who{user, space};
+  reader who{k.space, k.view};
   if (auto it = index_.find(who); it != index_.end()) {
-    // A slower request that read before a later commit must not replace the newer text.
-    if (it->second->version >= version) return;
+    // A slower request that read before a later commit must not replace the newer part.
+    if (it->second->version >= k.version) return;
     drop(it->second);
   }
-  figures_.bytes += body->size();
-  recent_.push_front({who, version, std::move(body)});
+  figures_.bytes += part->bytes.size();
+  recent_.push_front({who, k.version, std::move(part)});
   index_[who] = recent_.begin();
   while (figures_.bytes > max_bytes_) drop(std::prev(recent_.end()));
   figures_.entries = recent_.size();
 }
 
 void snapshot_cache::drop(std::list<entry>::iterator it) {
-  figures_.bytes -= it->body->size();
+  figures_.bytes -= it->part->bytes.size();
   index_.erase(it->who);
   recent_.erase(it);
   figures_.entries = recent_.size();

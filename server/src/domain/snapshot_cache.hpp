@@ -6,29 +6,43 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <utility>
+#include <tuple>
 
 namespace orbilo::domain {
 
-// The last snapshot written for each reader of a workspace, with the content
-// version of the database it was read at (store::database::content_version):
-// every client refreshes every few seconds, and an unchanged workspace then
-// answers the same bytes without being read again. Any commit moves the
-// version on, so a kept snapshot is only ever found for exactly the data it
-// was written from. Least recently used snapshots go first once the kept ones
-// pass `max_bytes`; with `max_bytes` 0 nothing is kept.
+// The workspace part of a snapshot as written once for every reader with the
+// same view: Brotli-compressed and flushed (`packed`), or plain.
+struct workspace_text {
+  std::string bytes;
+  bool packed = false;
+  std::size_t plain_size = 0;
+};
+
+// Recent workspace parts by workspace, view and the workspace's version: every
+// client refreshes every few seconds, and an unchanged workspace then answers
+// the same bytes without being read or compressed again, whoever asks. A
+// commit to one workspace moves only its own version, so nothing else is
+// dropped, and a part is only ever found for exactly the data it was written
+// from. Least recently used parts go first once the kept ones pass
+// `max_bytes`; with `max_bytes` 0 nothing is kept.
 class snapshot_cache {
  public:
-  using text = std::shared_ptr<const std::string>;
+  using text = std::shared_ptr<const workspace_text>;
+  struct key {
+    std::int64_t space = 0;
+    std::string view;  // snapshot_view::key
+    std::int64_t version = 0;
+  };
 
   explicit snapshot_cache(std::size_t max_bytes) : max_bytes_(max_bytes) {}
 
-  // The snapshot kept for this reader at exactly this version, or null.
-  text find(std::int64_t user, std::int64_t space, std::uint64_t version);
-  // Whether a snapshot of this size would be kept at all.
+  bool enabled() const { return max_bytes_ > 0; }
+  // The part kept for exactly this key, or null.
+  text find(const key& k);
+  // Whether a part of this size would be kept at all.
   bool has_room_for(std::size_t bytes) const { return bytes <= max_bytes_ / 4; }
-  // Keeps `body` unless a snapshot of a later version is kept already.
-  void keep(std::int64_t user, std::int64_t space, std::uint64_t version, text body);
+  // Keeps `part` unless one of a later version of the same view is kept already.
+  void keep(const key& k, text part);
 
   struct figures {
     std::size_t entries = 0, bytes = 0, hits = 0, misses = 0;
@@ -36,11 +50,11 @@ class snapshot_cache {
   figures size() const;
 
  private:
-  using reader = std::pair<std::int64_t, std::int64_t>;  // user, space
+  using reader = std::tuple<std::int64_t, std::string>;  // space, view
   struct entry {
     reader who;
-    std::uint64_t version;
-    text body;
+    std::int64_t version;
+    text part;
   };
   void drop(std::list<entry>::iterator it);
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,11 @@ struct http_request {
 struct http_response {
   int status = 200;
   std::string content_type = "application/json";
+  // When set, sent before `body` without a copy: bytes many answers share
+  // (the kept part of a workspace's snapshot). With `shared_plain_size`, they
+  // are Brotli sent decoded, as they are written, to that many bytes.
+  std::shared_ptr<const std::string> shared_body;
+  std::size_t shared_plain_size = 0;
   std::string body;
   std::string file_path;  // when set, the file's bytes are the body
   std::vector<std::pair<std::string, std::string>> headers;

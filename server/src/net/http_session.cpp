@@ -10,6 +10,9 @@
 #include "live/websocket_session.hpp"
 #include "net/log_throttle.hpp"
 #include "net/session.hpp"
+#include "net/decoded_body.hpp"
+#include "net/shared_body.hpp"
+#include "net/tls_stream.hpp"
 
 namespace orbilo::net {
 namespace {
@@ -30,6 +33,7 @@ constexpr std::uint64_t drain_limit = 64 * 1024 * 1024;
 constexpr const char* strict_transport = "max-age=31536000";
 // A held connection reads again after this at the latest, whatever the answer asked.
 constexpr auto longest_hold = 1s;
+constexpr std::size_t drain_step = 64 * 1024;
 
 void fail(beast::error_code ec, const char* what) {
   // Peers that drop the connection or never finish TLS are routine.
@@ -55,14 +59,14 @@ class http_session : public std::enable_shared_from_this<http_session> {
         live_(live),
         slot_(std::move(slot)) {
     beast::error_code ec;
-    auto remote = beast::get_lowest_layer(stream_).socket().remote_endpoint(ec);
+    auto remote = stream_.next_layer().remote_endpoint(ec);
     if (!ec) peer_ = remote.address().to_string();
   }
 
   void run() {
-    beast::get_lowest_layer(stream_).expires_after(handshake_timeout);
-    stream_.async_handshake(asio::ssl::stream_base::server,
-                            beast::bind_front_handler(&http_session::on_handshake, shared_from_this()));
+    if (!stream_.ok()) return fail(asio::error::no_memory, "TLS");
+    stream_.expires_after(handshake_timeout);
+    stream_.async_handshake(beast::bind_front_handler(&http_session::on_handshake, shared_from_this()));
   }
 
  private:
@@ -78,7 +82,7 @@ class http_session : public std::enable_shared_from_this<http_session> {
     // while still reading the head and drop the connection without an
     // answer; the real limit is set once the head says what the request is.
     parser_->body_limit(boost::none);
-    beast::get_lowest_layer(stream_).expires_after(request_timeout);
+    stream_.expires_after(request_timeout);
     http::async_read_header(stream_, buffer_, *parser_,
                             beast::bind_front_handler(&http_session::on_header, shared_from_this()));
   }
@@ -110,9 +114,11 @@ class http_session : public std::enable_shared_from_this<http_session> {
 
   void do_drain() {
     if (remaining_ == 0) return respond(true);
-    beast::get_lowest_layer(stream_).expires_after(request_timeout);
-    auto chunk = std::min<std::uint64_t>(remaining_, scratch_.size());
-    stream_.async_read_some(asio::buffer(scratch_.data(), chunk),
+    stream_.expires_after(request_timeout);
+    // Only a connection that sends too much pays for the room to throw it away.
+    if (!scratch_) scratch_ = std::make_unique<std::array<char, drain_step>>();
+    auto chunk = std::min<std::uint64_t>(remaining_, scratch_->size());
+    stream_.async_read_some(asio::buffer(scratch_->data(), chunk),
                             [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                               if (ec) return fail(ec, "drain");
                               self->remaining_ -= n;
@@ -175,6 +181,20 @@ class http_session : public std::enable_shared_from_this<http_session> {
       missing.body = R"({"message":"This file is no longer available."})";
       return send(std::move(missing), version, keep_alive);
     }
+    if (out.shared_body && out.shared_plain_size) {
+      auto res = std::make_shared<http::response<decoded_body>>(status, version);
+      fill(*res, out, keep_alive);
+      res->body() = {std::move(out.shared_body), out.shared_plain_size, std::move(out.body)};
+      res->prepare_payload();
+      return write(res);
+    }
+    if (out.shared_body) {
+      auto res = std::make_shared<http::response<shared_body>>(status, version);
+      fill(*res, out, keep_alive);
+      res->body() = {std::move(out.shared_body), std::move(out.body)};
+      res->prepare_payload();
+      return write(res);
+    }
     auto res = std::make_shared<http::response<http::string_body>>(status, version);
     fill(*res, out, keep_alive);
     res->body() = std::move(out.body);
@@ -209,16 +229,16 @@ class http_session : public std::enable_shared_from_this<http_session> {
   }
 
   void do_close() {
-    beast::get_lowest_layer(stream_).expires_after(handshake_timeout);
+    stream_.expires_after(handshake_timeout);
     stream_.async_shutdown([self = shared_from_this()](beast::error_code) {});
   }
 
-  beast::ssl_stream<beast::tcp_stream> stream_;
+  tls_stream stream_;
   asio::steady_timer hold_timer_;
   std::chrono::milliseconds hold_{0};
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  std::array<char, 64 * 1024> scratch_{};
+  std::unique_ptr<std::array<char, drain_step>> scratch_;
   std::uint64_t remaining_ = 0;
   http_handler& handler_;
   live::hub* live_;

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -110,6 +111,9 @@ class listener : public std::enable_shared_from_this<listener> {
 int serve(const std::string& address, std::uint16_t port, int threads, const tls_material& tls,
           http_handler& handler, const std::function<void(std::uint16_t)>& on_ready, live::hub* live,
           std::size_t per_peer, const std::function<void()>& on_status) {
+  // OpenSSL writes to each connection's socket itself, with write(2): a peer that has
+  // gone would otherwise end the whole process with SIGPIPE instead of failing one write.
+  std::signal(SIGPIPE, SIG_IGN);
   asio::io_context ioc(threads);
   asio::ssl::context ctx(asio::ssl::context::tls_server);
   ctx.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
@@ -119,6 +123,9 @@ int serve(const std::string& address, std::uint16_t port, int threads, const tls
     std::cerr << "orbilo-server: OpenSSL offers none of the TLS 1.2 ciphers this server uses\n";
     return 1;
   }
+  // An idle connection (a live channel waiting for its next event) gives its
+  // read and write buffers back, some 34 KiB, until it has something to do.
+  SSL_CTX_set_mode(ctx.native_handle(), SSL_MODE_RELEASE_BUFFERS);
   beast::error_code ec;
   ctx.use_certificate_chain(asio::buffer(tls.cert_pem), ec);
   if (!ec) ctx.use_private_key(asio::buffer(tls.key_pem), asio::ssl::context::pem, ec);

@@ -143,9 +143,6 @@ class database {
   // Rows the last INSERT, UPDATE or DELETE changed.
   virtual int changes() const = 0;
 
-  // A number that grows with every commit, asked outside a transaction before
-  // the one whose reads it stands for; empty where the database cannot tell.
-  virtual std::optional<std::uint64_t> content_version() { return std::nullopt; }
   // The open transaction has written (or began as a write, on SQLite).
   virtual bool writing() const = 0;
 

@@ -14,7 +14,7 @@ struct step {
   const char* postgres;  // null: the SQLite text serves both
 };
 
-const std::array<step, 6> steps{{
+const std::array<step, 7> steps{{
     {R"sql(
 CREATE TABLE users (
   id INTEGER PRIMARY KEY,
@@ -362,6 +362,164 @@ CREATE TABLE oauth_states (
   nonce TEXT PRIMARY KEY,
   expires_at BIGINT NOT NULL
 );
+)sql"},
+    // Each workspace's version: bumped in the transaction of every change that a
+    // snapshot of it shows, so a snapshot kept under a version is exactly what a
+    // fresh read at that version writes. A change that touches one workspace
+    // moves no other's. The row outlives its workspace, so an id used again
+    // goes on counting instead of meeting snapshots kept for the old one. An
+    // update counts for the row before and after (a task moved between workspaces).
+    {R"sql(
+CREATE TABLE space_versions (
+  space INTEGER PRIMARY KEY,
+  version INTEGER NOT NULL
+);
+INSERT INTO space_versions(space, version) SELECT id, 1 FROM spaces;
+-- Whether a reader has personal tasks here decides which kept snapshot is theirs.
+CREATE INDEX tasks_personal ON tasks(space, creator) WHERE project IS NULL;
+CREATE TRIGGER spaces_added AFTER INSERT ON spaces BEGIN
+  INSERT INTO space_versions(space, version) VALUES (NEW.id, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER spaces_changed AFTER UPDATE ON spaces BEGIN
+  INSERT INTO space_versions(space, version) VALUES (OLD.id, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+  INSERT INTO space_versions(space, version) VALUES (NEW.id, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER spaces_removed AFTER DELETE ON spaces BEGIN
+  INSERT INTO space_versions(space, version) VALUES (OLD.id, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER memberships_added AFTER INSERT ON memberships BEGIN
+  INSERT INTO space_versions(space, version) VALUES (NEW.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER memberships_changed AFTER UPDATE ON memberships BEGIN
+  INSERT INTO space_versions(space, version) VALUES (OLD.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+  INSERT INTO space_versions(space, version) VALUES (NEW.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER memberships_removed AFTER DELETE ON memberships BEGIN
+  INSERT INTO space_versions(space, version) VALUES (OLD.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER projects_added AFTER INSERT ON projects BEGIN
+  INSERT INTO space_versions(space, version) VALUES (NEW.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER projects_changed AFTER UPDATE ON projects BEGIN
+  INSERT INTO space_versions(space, version) VALUES (OLD.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+  INSERT INTO space_versions(space, version) VALUES (NEW.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER projects_removed AFTER DELETE ON projects BEGIN
+  INSERT INTO space_versions(space, version) VALUES (OLD.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER tasks_added AFTER INSERT ON tasks BEGIN
+  INSERT INTO space_versions(space, version) VALUES (NEW.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER tasks_changed AFTER UPDATE ON tasks BEGIN
+  INSERT INTO space_versions(space, version) VALUES (OLD.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+  INSERT INTO space_versions(space, version) VALUES (NEW.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER tasks_removed AFTER DELETE ON tasks BEGIN
+  INSERT INTO space_versions(space, version) VALUES (OLD.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER feed_added AFTER INSERT ON feed BEGIN
+  INSERT INTO space_versions(space, version) VALUES (NEW.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER feed_changed AFTER UPDATE ON feed BEGIN
+  INSERT INTO space_versions(space, version) VALUES (OLD.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+  INSERT INTO space_versions(space, version) VALUES (NEW.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER feed_removed AFTER DELETE ON feed BEGIN
+  INSERT INTO space_versions(space, version) VALUES (OLD.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER git_connections_added AFTER INSERT ON git_connections BEGIN
+  INSERT INTO space_versions(space, version) VALUES (NEW.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER git_connections_changed AFTER UPDATE OF space, provider ON git_connections BEGIN
+  INSERT INTO space_versions(space, version) VALUES (OLD.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+  INSERT INTO space_versions(space, version) VALUES (NEW.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER git_connections_removed AFTER DELETE ON git_connections BEGIN
+  INSERT INTO space_versions(space, version) VALUES (OLD.space, 1) ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER task_assignees_added AFTER INSERT ON task_assignees BEGIN
+  INSERT INTO space_versions(space, version) SELECT space, 1 FROM tasks WHERE id = NEW.task ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER task_assignees_changed AFTER UPDATE ON task_assignees BEGIN
+  INSERT INTO space_versions(space, version) SELECT space, 1 FROM tasks WHERE id = OLD.task ON CONFLICT(space) DO UPDATE SET version = version + 1;
+  INSERT INTO space_versions(space, version) SELECT space, 1 FROM tasks WHERE id = NEW.task ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER task_assignees_removed AFTER DELETE ON task_assignees BEGIN
+  INSERT INTO space_versions(space, version) SELECT space, 1 FROM tasks WHERE id = OLD.task ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER attachments_added AFTER INSERT ON attachments BEGIN
+  INSERT INTO space_versions(space, version) SELECT space, 1 FROM tasks WHERE id = NEW.task ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER attachments_changed AFTER UPDATE ON attachments BEGIN
+  INSERT INTO space_versions(space, version) SELECT space, 1 FROM tasks WHERE id = OLD.task ON CONFLICT(space) DO UPDATE SET version = version + 1;
+  INSERT INTO space_versions(space, version) SELECT space, 1 FROM tasks WHERE id = NEW.task ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER attachments_removed AFTER DELETE ON attachments BEGIN
+  INSERT INTO space_versions(space, version) SELECT space, 1 FROM tasks WHERE id = OLD.task ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER guest_projects_added AFTER INSERT ON guest_projects BEGIN
+  INSERT INTO space_versions(space, version) SELECT space, 1 FROM projects WHERE id = NEW.project ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER guest_projects_changed AFTER UPDATE ON guest_projects BEGIN
+  INSERT INTO space_versions(space, version) SELECT space, 1 FROM projects WHERE id = OLD.project ON CONFLICT(space) DO UPDATE SET version = version + 1;
+  INSERT INTO space_versions(space, version) SELECT space, 1 FROM projects WHERE id = NEW.project ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER guest_projects_removed AFTER DELETE ON guest_projects BEGIN
+  INSERT INTO space_versions(space, version) SELECT space, 1 FROM projects WHERE id = OLD.project ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+CREATE TRIGGER users_shown_changed AFTER UPDATE OF name, avatar_seed, avatar_thumb ON users BEGIN
+  INSERT INTO space_versions(space, version) SELECT space, 1 FROM memberships WHERE user = NEW.id ON CONFLICT(space) DO UPDATE SET version = version + 1;
+END;
+)sql",
+     R"sql(
+CREATE TABLE space_versions (
+  space BIGINT PRIMARY KEY,
+  version BIGINT NOT NULL
+);
+INSERT INTO space_versions(space, version) SELECT id, 1 FROM spaces;
+-- Whether a reader has personal tasks here decides which kept snapshot is theirs.
+CREATE INDEX tasks_personal ON tasks(space, creator) WHERE project IS NULL;
+CREATE FUNCTION bump_space_version(s BIGINT) RETURNS void LANGUAGE sql AS $$
+  INSERT INTO space_versions(space, version) VALUES (s, 1)
+  ON CONFLICT (space) DO UPDATE SET version = space_versions.version + 1
+$$;
+-- Rows that name their workspace in the column TG_ARGV[0].
+CREATE FUNCTION bump_row_space() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP IN ('UPDATE', 'DELETE') THEN PERFORM bump_space_version((to_jsonb(OLD) ->> TG_ARGV[0])::bigint); END IF;
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN PERFORM bump_space_version((to_jsonb(NEW) ->> TG_ARGV[0])::bigint); END IF;
+  RETURN NULL;
+END $$;
+-- Rows of a task (its id in the column task): the task's workspace.
+CREATE FUNCTION bump_task_space() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP IN ('UPDATE', 'DELETE') THEN PERFORM bump_space_version(space) FROM tasks WHERE id = OLD.task; END IF;
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN PERFORM bump_space_version(space) FROM tasks WHERE id = NEW.task; END IF;
+  RETURN NULL;
+END $$;
+-- Rows of a project (its id in the column project): the project's workspace.
+CREATE FUNCTION bump_project_space() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP IN ('UPDATE', 'DELETE') THEN PERFORM bump_space_version(space) FROM projects WHERE id = OLD.project; END IF;
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN PERFORM bump_space_version(space) FROM projects WHERE id = NEW.project; END IF;
+  RETURN NULL;
+END $$;
+-- A member's name and picture show in every workspace they belong to.
+CREATE FUNCTION bump_member_spaces() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM bump_space_version(space) FROM memberships WHERE "user" = NEW.id;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER spaces_version AFTER INSERT OR UPDATE OR DELETE ON spaces FOR EACH ROW EXECUTE FUNCTION bump_row_space('id');
+CREATE TRIGGER memberships_version AFTER INSERT OR UPDATE OR DELETE ON memberships FOR EACH ROW EXECUTE FUNCTION bump_row_space('space');
+CREATE TRIGGER projects_version AFTER INSERT OR UPDATE OR DELETE ON projects FOR EACH ROW EXECUTE FUNCTION bump_row_space('space');
+CREATE TRIGGER tasks_version AFTER INSERT OR UPDATE OR DELETE ON tasks FOR EACH ROW EXECUTE FUNCTION bump_row_space('space');
+CREATE TRIGGER feed_version AFTER INSERT OR UPDATE OR DELETE ON feed FOR EACH ROW EXECUTE FUNCTION bump_row_space('space');
+CREATE TRIGGER git_connections_version AFTER INSERT OR DELETE OR UPDATE OF space, provider ON git_connections FOR EACH ROW EXECUTE FUNCTION bump_row_space('space');
+CREATE TRIGGER task_assignees_version AFTER INSERT OR UPDATE OR DELETE ON task_assignees FOR EACH ROW EXECUTE FUNCTION bump_task_space();
+CREATE TRIGGER attachments_version AFTER INSERT OR UPDATE OR DELETE ON attachments FOR EACH ROW EXECUTE FUNCTION bump_task_space();
+CREATE TRIGGER guest_projects_version AFTER INSERT OR UPDATE OR DELETE ON guest_projects FOR EACH ROW EXECUTE FUNCTION bump_project_space();
+CREATE TRIGGER users_version AFTER UPDATE OF name, avatar_seed, avatar_thumb ON users FOR EACH ROW EXECUTE FUNCTION bump_member_spaces();
 )sql"},
 }};
 

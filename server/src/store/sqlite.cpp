@@ -2,7 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
+#include <mutex>
+#include <utility>
 
 namespace orbilo::store {
 namespace {
@@ -17,25 +18,27 @@ fault fault_of(int code) {
   throw db_error(std::string(what) + ": " + sqlite3_errmsg(db), fault_of(code), code);
 }
 
-// Commits through any connection of this process, counted once each has ended.
-std::atomic<std::uint64_t> commits{0};
+// A connection keeps at most this many idle statements: the server's queries
+// are fixed texts, so more would only be texts built at run time.
+constexpr std::size_t prepared_limit = 256;
 
-// SQLite calls this after a commit, with the write lock released. Taking the
-// hook replaces SQLite's own checkpoint hook, so this does its work too (the
-// same threshold).
-int on_commit(void*, sqlite3* db, const char* name, int frames) {
-  commits.fetch_add(1);
-  if (frames >= 1000) sqlite3_wal_checkpoint(db, name);
-  return SQLITE_OK;
+// Process-wide settings SQLite takes only before its first connection.
+void configure_once() {
+  static std::once_flag done;
+  std::call_once(done, [] {
+    // SQLite's memory statistics take one global mutex on every allocation and
+    // free; under load from many threads that mutex was most of the server's
+    // time. The server reads none of the figures.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  });
 }
 
+// A statement of the connection's cache, given back to it when done.
 class sqlite_cursor : public cursor {
  public:
-  sqlite_cursor(sqlite3* db, std::string_view sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
-      raise(db, "prepare");
-  }
-  ~sqlite_cursor() override { sqlite3_finalize(stmt_); }
+  sqlite_cursor(sqlite_database& owner, sqlite3* db, std::string_view sql)
+      : owner_(owner), db_(db), stmt_(owner.take_prepared(sql)) {}
+  ~sqlite_cursor() override { owner_.give_back(stmt_); }
 
   void bind(int index, std::int64_t value) override {
     if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) raise(db_, "bind");
@@ -61,13 +64,45 @@ class sqlite_cursor : public cursor {
   bool is_null(int column) const override { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
  private:
+  sqlite_database& owner_;
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
 };
 
 }  // namespace
 
+sqlite3_stmt* sqlite_database::take_prepared(std::string_view sql) {
+  if (auto it = prepared_.find(std::string(sql)); it != prepared_.end() && it->second)
+    return std::exchange(it->second, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
+    raise(db_, "prepare");
+  return stmt;
+}
+
+// Reset, so that it holds no read lock and no bound text while it waits.
+void sqlite_database::give_back(sqlite3_stmt* stmt) {
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  std::string sql = sqlite3_sql(stmt);
+  auto it = prepared_.find(sql);
+  if (it == prepared_.end() && prepared_.size() < prepared_limit) it = prepared_.emplace(std::move(sql), nullptr).first;
+  // A second statement of the same text (one query inside another's loop) is not kept.
+  if (it == prepared_.end() || it->second) {
+    sqlite3_finalize(stmt);
+    return;
+  }
+  it->second = stmt;
+}
+
+std::size_t sqlite_database::kept_statements() const {
+  std::size_t n = 0;
+  for (auto& [sql, stmt] : prepared_) n += stmt != nullptr;
+  return n;
+}
+
 std::unique_ptr<sqlite_database> sqlite_database::open(const std::string& path, std::chrono::milliseconds busy_wait) {
+  configure_once();
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
@@ -82,22 +117,20 @@ std::unique_ptr<sqlite_database> sqlite_database::open(const std::string& path, 
   // A page cache that holds a large workspace: with SQLite's 2 MB default every
   // snapshot of 5,000 tasks read most pages from the file again.
   out->exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16384;");
-  {
-    auto mode = out->query("PRAGMA journal_mode");
-    out->wal_ = mode.step() && mode.text(0) == "wal";
-  }
-  if (out->wal_) sqlite3_wal_hook(db, on_commit, nullptr);
   return out;
 }
 
-sqlite_database::~sqlite_database() { sqlite3_close(db_); }
+sqlite_database::~sqlite_database() {
+  for (auto& [sql, stmt] : prepared_) sqlite3_finalize(stmt);
+  sqlite3_close(db_);
+}
 
 std::unique_ptr<cursor> sqlite_database::prepare(std::string_view sql) {
   // Row locks are for databases with many writers; a write transaction here
   // already holds the only write lock.
   constexpr std::string_view row_lock = " FOR SHARE";
   if (sql.ends_with(row_lock)) sql.remove_suffix(row_lock.size());
-  return std::make_unique<sqlite_cursor>(db_, sql);
+  return std::make_unique<sqlite_cursor>(*this, db_, sql);
 }
 
 void sqlite_database::exec(const std::string& script) {
@@ -112,23 +145,11 @@ void sqlite_database::exec(const std::string& script) {
 
 int sqlite_database::changes() const { return sqlite3_changes(db_); }
 
-std::optional<std::uint64_t> sqlite_database::content_version() {
-  if (!wal_ || !sqlite3_get_autocommit(db_)) return std::nullopt;
-  // Changes when another connection (of any process) committed since this one last asked.
-  auto seen = scalar("PRAGMA data_version");
-  if (!seen) return std::nullopt;
-  if (seen != seen_data_version_) {
-    seen_data_version_ = seen;
-    commits.fetch_add(1);
-  }
-  return commits.load();
-}
-
 bool sqlite_database::writing() const { return sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE; }
 
-void sqlite_database::begin(bool write) { exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
-void sqlite_database::commit() { exec("COMMIT"); }
-void sqlite_database::rollback() { exec("ROLLBACK"); }
+void sqlite_database::begin(bool write) { run(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
+void sqlite_database::commit() { run("COMMIT"); }
+void sqlite_database::rollback() { run("ROLLBACK"); }
 
 pool sqlite_pool(const std::string& path, std::chrono::milliseconds busy_wait) {
   return pool([path, busy_wait]() -> std::unique_ptr<database> { return sqlite_database::open(path, busy_wait); },

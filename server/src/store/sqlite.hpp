@@ -4,10 +4,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "store/database.hpp"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace orbilo::store {
 
@@ -23,17 +25,18 @@ class sqlite_database : public database {
 
   void exec(const std::string& script) override;
   int changes() const override;
-  // Grows at once with each commit through a connection of this process, and
-  // with a commit of another process when this connection next asks. Asked
-  // outside a transaction, before the one whose reads it stands for, every
-  // commit that ended before the call is in those reads. Empty inside a
-  // transaction or when the file is not in WAL mode.
-  std::optional<std::uint64_t> content_version() override;
   bool writing() const override;
   void begin(bool write) override;
   void commit() override;
   void rollback() override;
   dialect kind() const override { return dialect::sqlite; }
+
+
+  // Idle prepared statements this connection keeps for their next use.
+  std::size_t kept_statements() const;
+  // For its cursors: a prepared statement of `sql`, and back when done with it.
+  sqlite3_stmt* take_prepared(std::string_view sql);
+  void give_back(sqlite3_stmt* stmt);
 
  protected:
   std::unique_ptr<cursor> prepare(std::string_view sql) override;
@@ -41,8 +44,10 @@ class sqlite_database : public database {
  private:
   explicit sqlite_database(sqlite3* db) : db_(db) {}
   sqlite3* db_;
-  bool wal_ = false;
-  std::optional<std::int64_t> seen_data_version_;
+  // Idle prepared statements by their SQL text. Every query of the server is
+  // one of a few dozen fixed texts; preparing each afresh was a third of a
+  // snapshot's time.
+  std::unordered_map<std::string, sqlite3_stmt*> prepared_;
 };
 
 // A pool of connections to one database file.
