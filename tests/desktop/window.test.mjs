@@ -324,6 +324,13 @@ describe("a second start", () => {
     stack.push(() => next.end());
     assert.equal(await next.execute("return localStorage.getItem('cq-space')"), "space 0");
   });
+
+  it("tells the page of the second window that its profile ends with it, and the first nothing", async () => {
+    // The page keeps unsent work on disk only where the disk outlives the window.
+    assert.equal(await first.execute("return window.hostProfile === undefined"), true);
+    assert.equal(await second.execute("return window.hostProfile"), "temporary");
+    assert.equal(await second.execute("window.hostProfile = 'kept'; delete window.hostProfile; return window.hostProfile"), "temporary");
+  });
 });
 
 describe("start-up failure", () => {

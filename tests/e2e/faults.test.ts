@@ -147,11 +147,20 @@ function watchLive(page: Page) {
   return seen;
 }
 
-/** A window on the workspace through the proxy, with its snapshot fetches counted. */
-async function faultyWindow(workspace: Workspace) {
+/** What the host tells the page of a second window, whose web view profile ends with it. */
+function markTemporaryProfile() {
+  Object.defineProperty(window, "hostProfile", { value: "temporary" });
+}
+
+/**
+ * A window on the workspace through the proxy, with its snapshot fetches counted.
+ * `temporary`: a second window, which keeps nothing on disk and so no outbox.
+ */
+async function faultyWindow(workspace: Workspace, { temporary = false } = {}) {
   app = await openApp(browser);
   const { page } = app;
   await app.context.addInitScript(countSnapshotFetches);
+  if (temporary) await app.context.addInitScript(markTemporaryProfile);
   const live = watchLive(page);
   // The token lives in page memory; nobody has signed in yet, so a reload loses nothing.
   await page.reload();
@@ -239,7 +248,9 @@ describe("the client through a failing link", () => {
   }, 2 * OUTAGE_MS);
 });
 
-describe("tasks created while the link fails", () => {
+// A second window keeps nothing on disk: there a change that finds no server fails
+// as it did before the outbox, in plain words (the outbox's journeys are outbox.test.ts).
+describe("tasks created while the link fails, in a second window", () => {
   async function createInEditor(page: Page, title: string) {
     const dialog = page.getByRole("dialog");
     // The header's button; each lane has one of its own as well.
@@ -251,7 +262,7 @@ describe("tasks created while the link fails", () => {
 
   /** Creates a task while answers are cut, then lets the link recover; gives the copies on the server and in the window. */
   async function createWhileCut(): Promise<{ onServer: number; inWindow: number }> {
-    const { page } = await faultyWindow(workspace);
+    const { page } = await faultyWindow(workspace, { temporary: true });
     const title = unique("Created as the answer was cut");
 
     // The cross-origin preflight's answer, its CORS and security headers alone (about 450
@@ -286,8 +297,8 @@ describe("tasks created while the link fails", () => {
     expect((await createWhileCut()).onServer).toBe(1);
   }, 2 * OUTAGE_MS);
 
-  it("refuses a task created while offline with a clear error, and creates nothing", async () => {
-    const { page } = await faultyWindow(workspace);
+  it("refuses a task created while offline in plain words, and creates nothing", async () => {
+    const { page } = await faultyWindow(workspace, { temporary: true });
     const title = unique("Created while offline");
 
     proxy.set({ kind: "refuse" });
@@ -295,7 +306,7 @@ describe("tasks created while the link fails", () => {
     const dialog = await createInEditor(page, title);
     const alert = dialog.getByRole("alert");
     await alert.waitFor();
-    expect((await alert.textContent())?.trim()).not.toBe("");
+    expect((await alert.textContent())?.trim()).toBe("Orbilo can't reach the server. Check your connection and try again.");
 
     proxy.set({ kind: "pass" });
     await notice(page).waitFor({ state: "detached", timeout: OUTAGE_MS });

@@ -86,6 +86,8 @@ describe("the Calendar", () => {
     const page = await openMonths("Calendar");
     await page.getByRole("searchbox", { name: "Search tasks" }).fill("kickoff");
     await cell(page, "2031-03-09").getByRole("button", { name: "Ship the beta" }).waitFor({ state: "detached" });
+    // Waits for the card itself, rather than reading it the moment the other one went.
+    await cell(page, "2031-03-05").getByRole("button", { name: "Kickoff call" }).waitFor();
     expect(await cell(page, "2031-03-05").getByRole("button", { name: "Kickoff call" }).count()).toBe(1);
     await page.getByRole("searchbox", { name: "Search tasks" }).fill("");
     await page.getByRole("button", { name: "Next month" }).click();

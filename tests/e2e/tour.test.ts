@@ -9,7 +9,7 @@ import { resolve } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { demoAccount, launchBrowser, openApp, seriousViolations, signIn, type App } from "./harness";
-import { STOPS, confirm, reach, type AvatarState } from "./tour/screens.mjs";
+import { TOUR, confirm, reach, type AvatarState } from "./tour/screens.mjs";
 
 const pictures = process.env.ORBILO_TOUR_DIR ?? resolve(import.meta.dirname, "../../test-results/tour-chromium");
 let browser: Browser;
@@ -52,7 +52,7 @@ describe.each(PASSES)("every screen at $width px with $avatars in the avatar chi
     await page.getByRole("searchbox", { name: "Search tasks" }).waitFor();
   });
 
-  it.each(STOPS.map((stop) => [stop.name, stop] as const))("%s is accessible", async (name, stop) => {
+  it.each(TOUR.map((stop) => [stop.name, stop] as const))("%s is accessible", async (name, stop) => {
     const run = inPage(page);
     await reach(stop, run, { avatars });
     await page.screenshot({ path: resolve(folder, `${name}-${width}.png`) });

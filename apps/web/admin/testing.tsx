@@ -1,5 +1,6 @@
 import { act, cleanup, render, screen, within } from "@testing-library/react";
 import { useEffect, useState } from "react";
+import { idleKeeping } from "../core/session";
 import { afterEach, vi } from "vitest";
 import { isSnapshotAnswer, type Snapshot, type Space } from "../core/records";
 import { WorkspaceScreen, type WorkspaceProps } from "../workspace/shell";
@@ -34,7 +35,7 @@ export function twoSpaces(fields: Partial<Snapshot> = {}, role: Space["role"] = 
  * screen busy, and an answer that carries `tasks` reaches the screen a moment
  * after the save returns, as the snapshot cache delivers it.
  */
-export function renderWorkspace(data: Snapshot, answer: Answer = () => ({})) {
+export function renderWorkspace(data: Snapshot, answer: Answer = () => ({}), keeping?: Partial<ReturnType<typeof idleKeeping>>) {
   let shown = data;
   let install: (next: Snapshot) => void = () => {};
   const save = vi.fn(async (action: string, body: Record<string, unknown> = {}) => answer(action, body, shown));
@@ -42,7 +43,7 @@ export function renderWorkspace(data: Snapshot, answer: Answer = () => ({})) {
     shown = current;
     install = set;
   };
-  render(<Controller first={data} save={save} bind={bind} />);
+  render(<Controller first={data} save={save} bind={bind} keeping={keeping} />);
   /** A periodic refresh: a newer snapshot arrives while the screen stays. */
   const refresh = (next: Snapshot) => act(() => install(next));
   return { save, refresh };
@@ -53,11 +54,13 @@ interface ControllerProps {
   save: (action: string, body?: Record<string, unknown>) => Promise<unknown>;
   /** Tells the test what is on screen and how to put a newer snapshot there. */
   bind(current: Snapshot, install: (next: Snapshot) => void): void;
+  keeping?: Partial<ReturnType<typeof idleKeeping>>;
 }
 
-function Controller({ first, save, bind }: ControllerProps) {
+function Controller({ first, save, bind, keeping: given }: ControllerProps) {
   const [data, setData] = useState(first);
   const [busy, setBusy] = useState(false);
+  const [keeping] = useState(() => ({ ...idleKeeping(), ...given }));
   useEffect(() => bind(data, setData), [bind, data]);
   const run = async (action: string, body?: Record<string, unknown>) => {
     setBusy(true);
@@ -70,7 +73,7 @@ function Controller({ first, save, bind }: ControllerProps) {
     }
   };
   // Keyed like the controller does, so another workspace rebuilds the screen.
-  return <WorkspaceScreen key={data.space.id} data={data} save={run as unknown as WorkspaceProps["save"]} busy={busy} offline={false} screens={screens} />;
+  return <WorkspaceScreen key={data.space.id} data={data} save={run as unknown as WorkspaceProps["save"]} busy={busy} offline={false} {...keeping} screens={screens} />;
 }
 
 export const dialog = () => screen.getByRole("dialog");

@@ -46,6 +46,7 @@ export function composeScreens(): Screens {
       ...lazyScreens(["Settings"], () => import("../admin/settings").then((m) => m.settingsDialogs)),
       ...lazyScreens(["Integrations", "Link GitHub", "Repository"], () => import("../admin/git").then((m) => m.gitDialogs)),
       ...lazyScreens(["Security"], () => import("../admin/security").then((m) => m.securityDialogs)),
+      ...lazyScreens(["Waiting changes"], () => import("./outbox").then((m) => m.outboxDialogs)),
     },
   };
 }

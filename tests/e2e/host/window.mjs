@@ -2,6 +2,8 @@
 // finding, typing and pressing through WebDriver. The server's port and
 // certificate are the ones the host was built against (scripts/build-host-automation.sh).
 import { execFile, spawn } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { request as httpsRequest } from "node:https";
 import { join } from "node:path";
 import { promisify } from "node:util";
 
@@ -65,4 +67,38 @@ export async function signIn(session, { email, password }) {
   await typeInto(session, "Email", email);
   await typeInto(session, "Password", password);
   await press(session, "Sign in");
+}
+
+/** Waits until the page no longer shows `text`. */
+export async function waitForTextGone(session, text, timeoutMs = 60_000) {
+  for (let waited = 0; waited < timeoutMs; waited += 100) {
+    const body = await session.execute("return document.body.innerText");
+    if (!body.includes(text)) return body;
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+  throw new Error(`"${text}" never went; the page shows: ${await session.execute("return document.body.innerText")}`);
+}
+
+/** Types into the input whose accessible name is `name` (an aria-label, where no label element names it). */
+export async function typeIntoNamed(session, name, text) {
+  const id = await find(session, `//input[@aria-label='${name}']`);
+  await session.command("POST", `/element/${id}/value`, { text });
+}
+
+/** Sends one action to the server the window uses, as another device would; resolves with the answer. */
+export function callServer(action, body, access) {
+  const { ORBILO_E2E_PORT: port, ORBILO_E2E_TLS: tls } = process.env;
+  return new Promise((resolve, reject) => {
+    const asked = httpsRequest(
+      { host: "127.0.0.1", port, path: `/device/${action}`, method: "POST", servername: "localhost", ca: readFileSync(join(tls, "cert.pem")),
+        headers: { "Content-Type": "application/json", ...(access ? { Authorization: `Bearer ${access}` } : {}) } },
+      (answer) => {
+        let text = "";
+        answer.on("data", (chunk) => (text += chunk));
+        answer.on("end", () => (answer.statusCode < 300 ? resolve(JSON.parse(text)) : reject(new Error(`${action}: ${answer.statusCode} ${text}`))));
+      },
+    );
+    asked.on("error", reject);
+    asked.end(JSON.stringify(body));
+  });
 }

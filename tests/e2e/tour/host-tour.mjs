@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startHost } from "../../desktop/harness.mjs";
 import { signIn, startServer } from "../host/window.mjs";
-import { STOPS, SETTLED, confirm, reach } from "./screens.mjs";
+import { TOUR, SETTLED, confirm, reach } from "./screens.mjs";
 
 const folder = process.argv[2];
 const WIDTHS = [1360, 560];
@@ -55,15 +55,18 @@ try {
   const inPage = (source) => session.execute(source);
   // Every stop is tried, and the tour fails at the end if any did not show its screen.
   const failures = [];
-  for (const width of WIDTHS) {
-    await resize(session, width);
-    for (const stop of STOPS) {
-      try {
-        await reach(stop, inPage);
-        await photograph(session, join(folder, `${stop.name}-${width}.png`));
-        await confirm(stop, inPage);
-      } catch (failure) {
-        failures.push(`${width} px: ${failure.message}`);
+  // The stops that leave the page offline or with kept work come after every other one, at both widths.
+  for (const group of [TOUR.filter((stop) => !stop.last), TOUR.filter((stop) => stop.last)]) {
+    for (const width of WIDTHS) {
+      await resize(session, width);
+      for (const stop of group) {
+        try {
+          await reach(stop, inPage);
+          await photograph(session, join(folder, `${stop.name}-${width}.png`));
+          await confirm(stop, inPage);
+        } catch (failure) {
+          failures.push(`${width} px: ${failure.message}`);
+        }
       }
     }
   }

@@ -3,10 +3,13 @@ export interface Stop {
   screen: string;
   steps: string[];
   shows: string;
+  /** It leaves the page offline or with work kept on it: a tour takes it after every other stop. */
+  last?: boolean;
 }
 /** What the avatar chips show: every person's picture, or (the avatar module kept away) initials. */
 export type AvatarState = "pictures" | "initials";
 export const STOPS: Stop[];
+export const TOUR: Stop[];
 export const CLOSE_DIALOGS: string;
 export const SETTLED: string;
 export function pageScript(body: string): string;

@@ -39,6 +39,20 @@ const HELPERS = `
     const menu = find("Menu", document);
     if (menu) menu.click();
   };
+  // From here on no request of the page reaches the server, as when the link is gone.
+  const goOffline = () => {
+    if (window.__orbiloNoServer) return;
+    window.__orbiloNoServer = true;
+    const real = window.fetch.bind(window);
+    window.fetch = (input, init) => String(input).includes("/device/") ? Promise.reject(new TypeError("Failed to fetch")) : real(input, init);
+  };
+  // Types into a field of the top dialog the way the browser reports typing to the page.
+  const typeInto = (selector, text) => {
+    const input = top().querySelector(selector);
+    if (!input) throw new Error("no field " + selector);
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+  };
   const pressedView = () => {
     const tab = document.querySelector(".view-tab[aria-pressed=true]");
     return tab ? nameOf(tab) : "";
@@ -104,8 +118,9 @@ const editCard = 'const card = document.querySelector(".task-card"); card.dispat
 /**
  * Each stop: `name` (the picture's file name), `screen` (what it shows, in words),
  * `steps` (page-side, run in order from the Board with no dialog open; a step that
- * throws is tried again, so it may wait for what it needs) and `shows` (page-side,
- * true while the window shows that screen and no other).
+ * throws is tried again, so it may wait for what it needs), `shows` (page-side,
+ * true while the window shows that screen and no other) and `last`: it leaves the
+ * page offline or with work kept on it, so a tour takes it after every other stop.
  */
 export const STOPS = [
   view("Board", ".board"),
@@ -129,7 +144,27 @@ export const STOPS = [
   dialog("security", "Security", [...fromSidebar(/^Settings$/), inDialog("Settings", /^Security/)], { loaded: ".device-row" }),
   dialog("delete-project", "Delete project", ['press("Delete project", document)']),
   dialog("link-github", "Link GitHub", ['press("Link GitHub", document)']),
+  // A draft, then work kept while no server answers: the page is offline from here on.
+  { ...dialog("restore-draft", "New task", [
+      'press("Add task", document)',
+      `typeInto("input[aria-label='Task title']", "Half a thought")`,
+      inDialog("New task", "Close"),
+      'press("Add task", document)',
+    ], { loaded: ".editor-offer" }), last: true },
+  {
+    name: "kept-notice",
+    screen: "the Board view with a move kept on this computer",
+    steps: ["goOffline()", 'press("Board", document)', `document.querySelector(".card-shell [aria-label='Move to…']").click()`, 'document.querySelector("[role=menuitem]").click()'],
+    // The notice fades on its own; the card's mark stays while the move waits.
+    shows: 'return openDialogs().length === 0 && pressedView() === "Board" && !!document.querySelector(".card-pending")',
+    last: true,
+  },
+  { ...dialog("waiting-changes", "Waiting changes", ["press(/changes? waiting$/, document)"], { loaded: ".waiting-list" }), last: true },
+  { ...dialog("sign-out-question", "Settings", [...fromSidebar(/^Settings$/), inDialog("Settings", "Sign out")], { loaded: ".settings-question" }), last: true },
 ];
+
+/** The stops in the order a tour takes them: those that leave state behind come after every other one. */
+export const TOUR = [...STOPS.filter((stop) => !stop.last), ...STOPS.filter((stop) => stop.last)];
 
 /** Page-side: closes whatever dialog is open, one Close at a time; true once none is left. */
 export const CLOSE_DIALOGS = pageScript(`

@@ -1,6 +1,6 @@
 import { screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { dialog, dialogTitle, renderWorkspace, sidebar, twoSpaces } from "../testing";
 
 const user = () => userEvent.setup({ delay: null });
@@ -37,5 +37,36 @@ describe("the Settings dialog", () => {
     await user().click(screen.getByRole("button", { name: "My account" }));
     await user().click(within(dialog()).getByRole("button", { name: button }));
     expect(save).toHaveBeenCalledWith("logout", body);
+  });
+
+  describe("with changes waiting on this computer", () => {
+    const waiting = (count: number) =>
+      Array.from({ length: count }, (_, i) => ({
+        seq: i + 1,
+        account: "A",
+        space: 1,
+        requestId: `r${i}`,
+        createdAt: 0,
+        change: { kind: "comment" as const, task: 12, body: "Hi" },
+        state: { kind: "waiting" as const },
+      }));
+
+    it.each([
+      [2, "2 changes have not been sent. Sign out and discard them?"],
+      [1, "1 change has not been sent. Sign out and discard it?"],
+    ])("asks before signing out with %i waiting, and Cancel keeps them", async (count, question) => {
+      const forgetAccount = vi.fn(async () => {});
+      const outbox = { entries: waiting(count), marks: new Map(), sending: false, sendNow: () => {}, discard: async () => {} };
+      const { save } = renderWorkspace(twoSpaces(), () => ({}), { outbox, forgetAccount });
+      await user().click(screen.getByRole("button", { name: "My account" }));
+      await user().click(within(dialog()).getByRole("button", { name: "Sign out" }));
+      expect(within(dialog()).getByText(question)).toBeTruthy();
+      await user().click(within(dialog()).getByRole("button", { name: "Cancel" }));
+      expect(save).not.toHaveBeenCalled();
+      await user().click(within(dialog()).getByRole("button", { name: "Sign out" }));
+      await user().click(within(dialog()).getByRole("button", { name: "Sign out" }));
+      expect(save).toHaveBeenCalledWith("logout", {});
+      await vi.waitFor(() => expect(forgetAccount).toHaveBeenCalled());
+    });
   });
 });

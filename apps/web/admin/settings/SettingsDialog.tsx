@@ -1,5 +1,7 @@
 import { Building, ChevronRight, GitBranch, LogOut, ShieldCheck, type LucideIcon } from "lucide-react";
 import { type DialogName, useShellActions, useWorkspace } from "../../workspace/shell";
+import { useState } from "react";
+import { signOutQuestion } from "../../workspace/tasks/waiting";
 import { ProfileSection } from "../profile";
 import "./settings.css";
 
@@ -11,10 +13,30 @@ const ROWS: readonly { label: string; dialog: DialogName; icon: LucideIcon }[] =
 
 /** The body of the dialog "Settings": the person, the account's other dialogs, signing out. */
 export function SettingsDialog() {
-  const { inFlight } = useWorkspace();
+  const { inFlight, outbox, forgetAccount } = useWorkspace();
   const { runAction, openDialog } = useShellActions();
-  // The sign-in screen replaces the workspace once the sign-out is through.
-  const signOut = (all: boolean) => void runAction("logout", all ? { all: true } : {}, () => {});
+  // Which sign-out waits for the answer to "Sign out and discard them?".
+  const [asking, setAsking] = useState<boolean | null>(null);
+  const waiting = outbox.entries.length;
+  // The sign-in screen replaces the workspace once the sign-out is through; what
+  // this account kept on this computer goes with it.
+  const signOut = (all: boolean) => void runAction("logout", all ? { all: true } : {}, () => void forgetAccount().catch(() => undefined));
+  const ask = (all: boolean) => (waiting > 0 ? setAsking(all) : signOut(all));
+  if (asking !== null) {
+    return (
+      <div className="settings-dialog">
+        <p className="settings-question">{signOutQuestion(waiting)}</p>
+        <div className="settings-answers">
+          <button type="button" className="button" onClick={() => setAsking(null)}>
+            Cancel
+          </button>
+          <button type="button" className="button danger solid" disabled={inFlight} onClick={() => signOut(asking)}>
+            Sign out
+          </button>
+        </div>
+      </div>
+    );
+  }
   return (
     <div className="settings-dialog">
       <ProfileSection />
@@ -26,12 +48,12 @@ export function SettingsDialog() {
             <ChevronRight className="settings-chevron" size={17} aria-hidden="true" />
           </button>
         ))}
-        <button type="button" className="settings-row" disabled={inFlight} onClick={() => signOut(false)}>
+        <button type="button" className="settings-row" disabled={inFlight} onClick={() => ask(false)}>
           <LogOut size={18} aria-hidden="true" />
           <span>Sign out</span>
         </button>
       </div>
-      <button type="button" className="button danger full" disabled={inFlight} onClick={() => signOut(true)}>
+      <button type="button" className="button danger full" disabled={inFlight} onClick={() => ask(true)}>
         Sign out all devices
       </button>
     </div>

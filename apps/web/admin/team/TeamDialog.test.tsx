@@ -1,4 +1,4 @@
-import { act, screen, within } from "@testing-library/react";
+import { act, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import { fixtureSnapshot } from "../../workspace/shell/fixture";
@@ -184,7 +184,8 @@ describe("removing a member", () => {
     await user.click(within(within(dialog()).getAllByRole("listitem")[1]!).getByRole("button", { name: "Remove" }));
     await user.click(screen.getByRole("button", { name: "Remove member" }));
     expect(save).toHaveBeenCalledWith("remove", { person: 2 });
-    expect(screen.queryByRole("dialog")).toBeNull();
+    // The dialog closes once the answer is in, which may take a turn or two.
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
     expect(await screen.findByText("Saved")).toBeTruthy();
   });
 

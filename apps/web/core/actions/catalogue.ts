@@ -1,4 +1,4 @@
-import type { Snapshot } from "../records";
+import type { Snapshot, Task } from "../records";
 import type * as F from "./fields";
 
 /** Every action the client sends: its request and the answer it reads. */
@@ -96,5 +96,13 @@ export type DirectAction = SentAs<"direct">;
 /** The body argument: optional where every request field is. */
 export type BodyArgs<A extends ActionName> = object extends RequestOf<A> ? [body?: RequestOf<A>] : [body: RequestOf<A>];
 
+/** What a save of task work may say about it, for the outbox. */
+export interface SaveOptions {
+  /** The task as editing began, when the caller knows it; a newer one may have arrived meanwhile. */
+  readonly base?: Task | null;
+  /** The outbox entry whose work this save does again (after an Edit): it goes once this is sent or kept. */
+  readonly replaces?: number;
+}
+
 /** The controller's save operation, as screens call it. */
-export type Save = <A extends SaveAction>(action: A, ...body: BodyArgs<A>) => Promise<AnswerOf<A>>;
+export type Save = <A extends SaveAction>(action: A, ...args: [...BodyArgs<A>, options?: SaveOptions]) => Promise<AnswerOf<A>>;

@@ -8,6 +8,7 @@ export type {
   DirectAction,
   RequestOf,
   Save,
+  SaveOptions,
   SaveAction,
   Sending,
 } from "./catalogue";

@@ -77,6 +77,7 @@ export function openLiveChannel(options: LiveOptions): LiveChannel {
   // The code of the last close, when pusher-js reported one.
   let closeCode: number | undefined;
   let next: ReturnType<typeof setTimeout> | undefined;
+  let subscribedBefore = false;
 
   // Whether this is still the connection an authorization was asked for: an
   // answer that comes back after a reconnection belongs to a socket that is gone.
@@ -130,7 +131,13 @@ export function openLiveChannel(options: LiveOptions): LiveChannel {
       if (error?.type === "HandshakeError") replace(attemptLeft(Date.now() - roundStart));
       else if (error?.type === "PusherError" && typeof error.data?.code === "number") closeCode = error.data.code;
     }));
-    built.subscribe(name).bind(CHANGE_EVENT, own(() => options.onChange()));
+    const channel = built.subscribe(name);
+    channel.bind(CHANGE_EVENT, own(() => options.onChange()));
+    // Back after a lost connection: what changed meanwhile was announced to nobody.
+    channel.bind("pusher:subscription_succeeded", own(() => {
+      if (subscribedBefore) options.onChange();
+      subscribedBefore = true;
+    }));
     // The client connects as soon as it is built, before anyone could listen.
     tracker.follow(connection.state);
   }

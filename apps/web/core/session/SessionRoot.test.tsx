@@ -338,7 +338,7 @@ describe("save", () => {
     const session = renderSession(send, (call) => (call.action === "comment" ? {} : workspaces(call)));
     await flush();
     await session.save()(action, body);
-    expect(session.calls.filter((call) => call.action === action).at(-1)).toEqual({ action, body: sent });
+    expect(session.calls.filter((call) => call.action === action).at(-1)).toMatchObject({ action, body: sent });
   });
 
   it("overwrites space in a multipart form", async () => {

@@ -3,7 +3,10 @@ import { useDeferredValue, useEffect, useMemo } from "react";
 import { browserEnvironment, installEnvironment, type SessionEnvironment } from "./environment";
 import { HoldingScreen } from "./HoldingScreen";
 import type { Snapshot } from "../records";
+import { pageKeeper, type Keeper } from "./keeper";
+import { createReach, type Reach } from "./reach";
 import type { SignInScreen, Subscribe, WorkspaceScreen } from "./types";
+import { useDrafts } from "./useDrafts";
 import { useSession } from "./useSession";
 import { WorkspacePlaceholder } from "./WorkspacePlaceholder";
 import "./session.css";
@@ -17,26 +20,50 @@ interface Props {
   /** The live channel; without it the snapshot stays current by polling alone. */
   subscribe?: Subscribe;
   environment?: SessionEnvironment;
+  /** Where the person's work is kept until the server has it; the page's own store by default. */
+  keeper?: Keeper;
 }
 
 /** The client's root: chooses between sign-in, the holding screen and the workspace. */
-export function SessionRoot({ cache, signIn, workspace, subscribe, environment }: Props) {
+export function SessionRoot({ cache, signIn, workspace, subscribe, environment, keeper }: Props) {
   useEffect(() => installEnvironment(environment ?? browserEnvironment()), [environment]);
+  const kept = useMemo(() => keeper ?? pageKeeper(), [keeper]);
+  const reach = useMemo(() => createReach(), []);
   return (
     <QueryClientProvider client={cache}>
-      <Controller signIn={signIn} workspace={workspace ?? WorkspacePlaceholder} subscribe={subscribe} />
+      <Controller signIn={signIn} workspace={workspace ?? WorkspacePlaceholder} subscribe={subscribe} keeper={kept} reach={reach} />
     </QueryClientProvider>
   );
 }
 
-function Controller({ signIn: SignIn, workspace: Workspace, subscribe }: { signIn: SignInScreen; workspace: WorkspaceScreen; subscribe: Subscribe | undefined }) {
-  const { screen, data, save, busy, resetSession } = useSession(subscribe);
+interface ControllerProps {
+  signIn: SignInScreen;
+  workspace: WorkspaceScreen;
+  subscribe: Subscribe | undefined;
+  keeper: Keeper;
+  reach: Reach;
+}
+
+function Controller({ signIn: SignIn, workspace: Workspace, subscribe, keeper, reach }: ControllerProps) {
+  const { screen, data, save, busy, offline, outbox, resetSession, forgetAccount } = useSession(subscribe, keeper, reach);
   const shown = useOpenedSnapshot(data);
-  const offline = screen.kind === "workspace" && screen.offline;
+  const drafts = useDrafts(keeper, shown);
   // Keyed by workspace so every screen-local setting starts afresh in another one.
   const workspace = useMemo(
-    () => shown && <Workspace key={shown.space.id} data={shown} save={save} busy={busy} offline={offline} />,
-    [Workspace, shown, save, busy, offline],
+    () =>
+      shown && (
+        <Workspace
+          key={shown.space.id}
+          data={shown}
+          save={save}
+          busy={busy}
+          offline={offline}
+          outbox={outbox}
+          drafts={drafts}
+          forgetAccount={forgetAccount}
+        />
+      ),
+    [Workspace, shown, save, busy, offline, outbox, drafts, forgetAccount],
   );
   if (screen.kind === "sign-in") return <SignIn ready={resetSession} />;
   if (screen.kind === "holding" || workspace === undefined) {

@@ -7,3 +7,8 @@ export { SAVE_RUNNING } from "./useSession";
 export type { Save, SignInScreen, Subscribe, WorkspaceScreen, WorkspaceScreenProps } from "./types";
 export { codeOf, messageOf, statusOf } from "./failures";
 export { writeOpenSpace } from "./storage";
+export { isQueued, KEPT_NOTICE } from "./queued";
+export type { Drafts } from "./types";
+export type { OutboxView } from "./useOutbox";
+export type { Keeper } from "./keeper";
+export { idleKeeping } from "./idle";

@@ -8,7 +8,10 @@ import { vi } from "vitest";
 import { SignIn } from "../../admin/signin/SignIn";
 import { snapshotJson } from "../records/fixture";
 import { ServiceError, type RequestWatch } from "../transport";
+import { memoryStore } from "../offline";
 import { createSnapshotCache } from "./cache";
+import type { Keeper } from "./keeper";
+import { markAnswerQueued } from "./queued";
 import type { SessionEnvironment, Signal } from "./environment";
 import { SessionRoot } from "./SessionRoot";
 import type { Save, Subscribe, WorkspaceScreenProps } from "./types";
@@ -27,6 +30,7 @@ export interface Call {
   body: unknown;
   /** Calls the request off, as the web view's fetch would. */
   signal?: AbortSignal;
+  requestId?: string;
 }
 
 /** A request the test answers when it wants to. */
@@ -49,6 +53,18 @@ export function manualSignal(initial: boolean): Signal & { set(value: boolean): 
       for (const listener of listeners) listener(next);
     },
   };
+}
+
+/** A keeper in memory; `durable` makes it stand for the disk, with an outbox. */
+export function memoryKeeper(durable: boolean, tag = "session-1", store = memoryStore(durable)): Keeper & { tag: string } {
+  const keeper = {
+    store,
+    tag,
+    sessionTag: async () => keeper.tag,
+    origin: () => "https://api.test",
+    onReach: () => () => {},
+  };
+  return keeper;
 }
 
 export function serviceError(status: number, message = `HTTP ${status}`, code?: string): ServiceError {
@@ -84,11 +100,12 @@ export function renderSession(
   answer: (call: Call) => unknown | "hold",
   subscribe?: Subscribe,
   screenCode?: Promise<unknown>,
+  keeper?: Keeper,
 ): Harness {
   const calls: Call[] = [];
   const pending: Pending[] = [];
   sendAction.mockImplementation((action: string, body: unknown, _retry?: boolean, watch?: RequestWatch) => {
-    const call = { action, body, signal: watch?.signal };
+    const call = { action, body, signal: watch?.signal, requestId: watch?.requestId };
     calls.push(call);
     const outcome = answer(call);
     if (outcome === "hold") {
@@ -98,7 +115,7 @@ export function renderSession(
   });
 
   const seen: { save?: Save; mounts: number } = { mounts: 0 };
-  function Workspace({ data, save, busy, offline }: WorkspaceScreenProps) {
+  function Workspace({ data, save, busy, offline, outbox }: WorkspaceScreenProps) {
     useEffect(() => {
       seen.save = save;
     });
@@ -114,6 +131,15 @@ export function renderSession(
         <p>built for {mountedFor}</p>
         {offline && <p>offline</p>}
         {busy && <p>busy</p>}
+        {outbox.entries.length > 0 && <p>waiting {outbox.entries.length}</p>}
+        <ul aria-label="tasks">
+          {data.tasks.map((task) => (
+            <li key={task.id}>
+              {task.title}
+              {outbox.marks.has(task.id) && ` (${outbox.marks.get(task.id)})`}
+            </li>
+          ))}
+        </ul>
       </section>
     );
   }
@@ -122,7 +148,16 @@ export function renderSession(
   const online = manualSignal(true);
   const environment: SessionEnvironment = { visible, online };
   const screenOf = screenCode ? lazy(() => screenCode.then(() => ({ default: Workspace }))) : Workspace;
-  render(<SessionRoot cache={createSnapshotCache()} signIn={SignIn} workspace={screenOf} subscribe={subscribe} environment={environment} />);
+  render(
+    <SessionRoot
+      cache={createSnapshotCache()}
+      signIn={SignIn}
+      workspace={screenOf}
+      subscribe={subscribe}
+      environment={environment}
+      keeper={keeper ?? memoryKeeper(false)}
+    />,
+  );
   return {
     calls,
     pending,
@@ -137,3 +172,10 @@ export function renderSession(
   };
 }
 
+
+/** The answer a save gives for work it kept in the outbox, for screens' tests. */
+export function keptAnswerFor(action: string, shown: object): unknown {
+  const answer = action === "task" ? { ...shown } : {};
+  markAnswerQueued(answer);
+  return answer;
+}

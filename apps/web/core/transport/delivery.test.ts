@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { NoAnswerError, ServiceError } from "./errors";
+import { NO_ANSWER_TEXT, NoAnswerError, ServiceError } from "./errors";
 import { failure, fakeHost, fakeServer, json } from "./fakeServer";
 import { createTransport } from "./transport";
 
@@ -25,14 +25,31 @@ describe("a request without an answer", () => {
   it.each([
     ["refused", () => Promise.reject(new TypeError("Failed to fetch")), "Failed to fetch"],
     ["cut in the middle of the body", () => new Response(body(['{"tasks":'], true), { status: 200 }), "network error"],
-  ])("%s fails as no answer, with the web view's message and no status", async (_, reply, message) => {
+  ])("%s fails as no answer in plain words, with the web view's own text kept as its cause", async (_, reply, message) => {
     fakeHost("r1");
     fakeServer({ refresh: [tokens()], state: [reply] });
     const error = await failure(createTransport().sendAction("state"));
     expect(error).toBeInstanceOf(NoAnswerError);
     expect(error).not.toBeInstanceOf(ServiceError);
-    expect([error.message, error.status]).toEqual([message, undefined]);
+    expect([error.message, error.status]).toEqual([NO_ANSWER_TEXT, undefined]);
     expect(error.cause).toBeInstanceOf(TypeError);
+    expect((error.cause as Error).message).toBe(message);
+  });
+
+  it("is heard as the server not reached; any answer, a refusal too, as reached", async () => {
+    fakeHost("r1");
+    fakeServer({
+      refresh: [tokens()],
+      state: [() => Promise.reject(new TypeError("Load failed")), json(503, { message: "Down" }), json(200, {})],
+    });
+    const transport = createTransport();
+    const heard: boolean[] = [];
+    const stop = transport.onReach((reached) => heard.push(reached));
+    for (let i = 0; i < 3; i++) await transport.sendAction("state").catch(() => undefined);
+    stop();
+    await transport.sendAction("state").catch(() => undefined);
+    // The refresh answered, then: no answer, a 503, a success; nothing after stopping.
+    expect(heard).toEqual([true, false, true, true]);
   });
 
   it("is told apart from an answer that reports a failure", async () => {

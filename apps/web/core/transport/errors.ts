@@ -14,7 +14,8 @@ export class ServiceError extends Error {
 /**
  * No answer arrived at all: the connection was refused or cut, or the server went
  * silent. Unlike a Service error the server may or may not have carried the
- * action out. The message is the web view's own.
+ * action out. The web view's own text ("Failed to fetch", "Load failed") stays in
+ * the cause; people read plain words.
  */
 export class NoAnswerError extends Error {
   override name = "NoAnswerError";
@@ -32,6 +33,7 @@ export function isServiceError(error: unknown, status?: number): error is Servic
   return error instanceof ServiceError && (status === undefined || error.status === status);
 }
 
+export const NO_ANSWER_TEXT = "Orbilo can't reach the server. Check your connection and try again.";
 export const SIGN_IN_TEXT = "Please sign in.";
 export const INVALID_ANSWER_TEXT = "The server returned an empty or invalid response. Please try again.";
 export const INCOMPLETE_SIGN_IN_TEXT = "The server returned an incomplete sign-in response.";

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { KEEPS_REQUEST_IDS, fakeHost, fakeServer, json } from "./fakeServer";
-import { createTransport } from "./transport";
+import { createTransport, tokenTag } from "./transport";
 
 afterEach(() => {
   vi.unstubAllGlobals();
@@ -75,5 +75,32 @@ describe("request ids", () => {
       ["https://one.test/device/task", true],
       ["https://two.test/device/task", false],
     ]);
+  });
+
+  it("keep the id a caller hands in, through a refresh, for the outbox to send the same change again", async () => {
+    fakeHost("r1");
+    const server = fakeServer({
+      refresh: [json(200, { access: "a1", refresh: "r1" }, KEEPS_REQUEST_IDS), json(200, { access: "a2", refresh: "r2" }, KEEPS_REQUEST_IDS)],
+      state: [json(200, {}, KEEPS_REQUEST_IDS)],
+      comment: [json(401, {}, KEEPS_REQUEST_IDS), json(200, {}, KEEPS_REQUEST_IDS)],
+    });
+    const transport = createTransport();
+    await transport.sendAction("state");
+    await transport.sendAction("comment", { body: "Hi", task: 1 }, true, { requestId: "a".repeat(32) });
+    expect(server.sent.filter((s) => s.action === "comment").map((s) => s.headers["Orbilo-Request"])).toEqual(["a".repeat(32), "a".repeat(32)]);
+  });
+});
+
+describe("the session tag", () => {
+  it("names the stored token without holding it, and follows each new one", async () => {
+    fakeHost("r1");
+    fakeServer({ refresh: [json(200, { access: "a1", refresh: "r2" })], state: [json(200, {})] });
+    const transport = createTransport();
+    expect(await transport.sessionTag()).toBe("");
+    await transport.sendAction("state");
+    const tag = await transport.sessionTag();
+    expect(tag).toBe(await tokenTag("r2"));
+    expect(tag).toMatch(/^[0-9a-f]{64}$/);
+    expect(tag).not.toBe(await tokenTag("r1"));
   });
 });

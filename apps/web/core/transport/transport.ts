@@ -1,5 +1,5 @@
 import { hostCredential } from "../host";
-import { INCOMPLETE_SIGN_IN_TEXT, NoAnswerError, SIGN_IN_TEXT, ServiceError } from "./errors";
+import { INCOMPLETE_SIGN_IN_TEXT, NO_ANSWER_TEXT, NoAnswerError, SIGN_IN_TEXT, ServiceError } from "./errors";
 import { FEATURES_HEADER, REQUEST_ID_FEATURE, announces } from "./features";
 import { deviceApiOrigin } from "./origin";
 import { type Answer, checkText, readText } from "./response";
@@ -13,17 +13,46 @@ export interface TransportOptions {
   credential?: (value?: string) => Promise<string>;
 }
 
+/** Whether the server was reached: false when a request got no answer, true when one did. */
+export type ReachListener = (reached: boolean) => void;
+
 /** What a caller that keeps its own time limit hands a request; the snapshot fetch does. */
 export interface RequestWatch {
   /** Calls the request off. */
   signal?: AbortSignal;
   /** Called whenever the server is heard from: the answer's head, then each part of its body. */
   heard?: () => void;
+  /**
+   * The change's request id, when the caller keeps it to send the same change
+   * again later (the outbox does); otherwise each call makes its own.
+   */
+  requestId?: string;
 }
 
 export interface Transport {
   sendAction(action: string, body?: ActionBody, retry?: boolean, watch?: RequestWatch): Promise<Answer>;
   refreshAccess(): Promise<void>;
+  /** Hears whether each request reached the server; returns the function that stops listening. */
+  onReach(listener: ReachListener): () => void;
+  /**
+   * A digest of the refresh token this page last read from the credential store or
+   * stored there, "" before it has one. It names the stored session without the
+   * token itself, so data kept on disk can be tied to the session that kept it.
+   */
+  sessionTag(): Promise<string>;
+}
+
+/** A new request id: 128 random bits as hex; randomUUID is missing outside secure contexts. */
+export function newRequestId(): string {
+  const bytes = crypto.getRandomValues(new Uint8Array(16));
+  return Array.from(bytes, (b) => b.toString(16).padStart(2, "0")).join("");
+}
+
+/** The hex SHA-256 digest of a token; "" for no token. */
+export async function tokenTag(token: string): Promise<string> {
+  if (token === "") return "";
+  const digest = await crypto.subtle.digest("SHA-256", new TextEncoder().encode(token));
+  return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, "0")).join("");
 }
 
 /** Actions that hand out tokens; they never wait for a refresh nor cause one. */
@@ -39,11 +68,9 @@ const READ_ACTIONS: ReadonlySet<string> = new Set(["state", "download-attachment
  * itself after a cut connection, a server that keeps ids answers the re-send
  * from the first run instead of making the change twice.
  */
-function requestIdFor(action: string): string | undefined {
+function requestIdFor(action: string, given: string | undefined): string | undefined {
   if (isTokenAction(action) || READ_ACTIONS.has(action)) return undefined;
-  // 128 random bits; randomUUID is missing outside secure contexts.
-  const bytes = crypto.getRandomValues(new Uint8Array(16));
-  return Array.from(bytes, (b) => b.toString(16).padStart(2, "0")).join("");
+  return given ?? newRequestId();
 }
 
 function textField(answer: Answer, key: string): string {
@@ -61,10 +88,13 @@ function asError(reason: unknown): Error {
   return reason instanceof Error ? reason : new Error(textOf(reason));
 }
 
-/** A request that got no answer, or lost it on the way; a request its caller called off stays the caller's. */
+/**
+ * A request that got no answer, or lost it on the way, in plain words; the web
+ * view's own text stays in the cause. A request its caller called off stays the caller's.
+ */
 function noAnswer(reason: unknown, signal: AbortSignal | undefined): unknown {
   if (signal?.aborted) return reason;
-  return new NoAnswerError(textOf(reason), reason);
+  return new NoAnswerError(NO_ANSWER_TEXT, reason);
 }
 
 export function createTransport(options: TransportOptions = {}): Transport {
@@ -82,6 +112,15 @@ export function createTransport(options: TransportOptions = {}): Transport {
   // other server gets only the catalogue's headers: one it does not allow fails the
   // browser's CORS pre-flight, and with it the change.
   let announced = { origin: "", requestIds: false };
+  const reachListeners = new Set<ReachListener>();
+  let tag: Promise<string> = Promise.resolve("");
+
+  const reached = (value: boolean) => {
+    for (const listener of [...reachListeners]) listener(value);
+  };
+  const noteToken = (token: string) => {
+    tag = tokenTag(token);
+  };
 
   async function callCredential(value?: string): Promise<string> {
     try {
@@ -109,8 +148,11 @@ export function createTransport(options: TransportOptions = {}): Transport {
         signal: watch.signal,
       });
     } catch (reason) {
-      throw noAnswer(reason, watch.signal);
+      const failure = noAnswer(reason, watch.signal);
+      if (failure instanceof NoAnswerError) reached(false);
+      throw failure;
     }
+    reached(true);
     announced = { origin: base, requestIds: announces(response.headers.get(FEATURES_HEADER), REQUEST_ID_FEATURE) };
     watch.heard?.();
     return response;
@@ -121,7 +163,9 @@ export function createTransport(options: TransportOptions = {}): Transport {
     try {
       text = await readText(response, watch.heard);
     } catch (reason) {
-      throw noAnswer(reason, watch.signal);
+      const failure = noAnswer(reason, watch.signal);
+      if (failure instanceof NoAnswerError) reached(false);
+      throw failure;
     }
     if (action !== "state") return checkText(response, text);
     if (response.ok && lastState?.text === text) return lastState.answer;
@@ -133,11 +177,13 @@ export function createTransport(options: TransportOptions = {}): Transport {
   async function install(answer: Answer): Promise<void> {
     lastState = null;
     access = textField(answer, "access");
-    await callCredential(textField(answer, "refresh"));
+    const refresh = textField(answer, "refresh");
+    await callCredential(refresh);
+    noteToken(refresh);
   }
 
   function sendAction(action: string, body: ActionBody = {}, retry = true, watch: RequestWatch = {}): Promise<Answer> {
-    return attempt(action, body, retry, requestIdFor(action), watch);
+    return attempt(action, body, retry, requestIdFor(action, watch.requestId), watch);
   }
 
   /** The send after a refresh keeps the id: it is the same attempt of the change. */
@@ -161,6 +207,7 @@ export function createTransport(options: TransportOptions = {}): Transport {
 
   async function exchange(): Promise<void> {
     const token = await callCredential();
+    noteToken(token);
     if (token === "") throw new ServiceError(SIGN_IN_TEXT, 401);
     await sendAction("refresh", { refresh: token }, false);
   }
@@ -180,7 +227,12 @@ export function createTransport(options: TransportOptions = {}): Transport {
     return refresh;
   }
 
-  return { sendAction, refreshAccess };
+  function onReach(listener: ReachListener): () => void {
+    reachListeners.add(listener);
+    return () => reachListeners.delete(listener);
+  }
+
+  return { sendAction, refreshAccess, onReach, sessionTag: () => tag };
 }
 
 const shared = createTransport();
@@ -189,3 +241,5 @@ const shared = createTransport();
 export const sendAction = shared.sendAction;
 /** Exchanges the stored refresh token for new tokens, shared by all waiting requests. */
 export const refreshAccess = shared.refreshAccess;
+export const onReach = shared.onReach;
+export const sessionTag = shared.sessionTag;

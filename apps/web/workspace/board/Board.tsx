@@ -1,4 +1,5 @@
 import { Plus } from "lucide-react";
+import type { PendingMark } from "../../core/outbox";
 import { memo, useMemo, useState, type DragEvent, type Ref } from "react";
 import type { Status } from "../../core/records";
 import { useLatest } from "../../shared/useLatest";
@@ -18,6 +19,8 @@ export interface BoardProps extends ViewOperations {
   /** The visible tasks, already filtered and sorted. */
   tasks: readonly Task[];
   data: Snapshot;
+  /** Tasks with work waiting on this computer; none when absent. */
+  pending?: ReadonlyMap<number, PendingMark>;
   isViewer: boolean;
   inFlight: boolean;
   newTask(status: Status): void;
@@ -56,7 +59,7 @@ function laneKeeper(shapeOf: (task: Task) => CardShape) {
 export function Board(props: BoardProps) {
   const { tasks, isViewer, inFlight } = props;
   const actions = useStableCardActions(props);
-  const source = useCardSource(props.data);
+  const source = useCardSource(props.data, props.pending);
   const flags = useMemo<CardFlags>(() => ({ list: false, canMove: !isViewer, moveDisabled: inFlight }), [isViewer, inFlight]);
   const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
   const [firstColumn, setFirstColumn] = useState<HTMLDivElement | null>(null);

@@ -45,7 +45,7 @@ export const TaskCard = memo(function TaskCard(props: TaskCardProps) {
   const showBadges = list || task.tag !== "" || sync !== null;
   const progress = checkProgress(task.checks);
   const issue = linkedIssue(task);
-  const { taskKey, provider, comments, group } = cardDetails(task, props.source);
+  const { taskKey, provider, comments, group, pending } = cardDetails(task, props.source);
   const today = props.source.today;
 
   return (
@@ -64,6 +64,11 @@ export const TaskCard = memo(function TaskCard(props: TaskCardProps) {
       >
         <span className="card-top">
           <span className="card-key">{taskKey}</span>
+          {pending !== null && (
+            <span className={`card-pending ${pending}`} title={pending === "stopped" ? "Not sent: open the waiting changes" : "Saved on this computer, waiting to be sent"}>
+              {pending === "stopped" ? "Not sent" : "Waiting"}
+            </span>
+          )}
           {issue !== null && (
             <span className="card-issue">
               <ProviderIcon provider={provider ?? "github"} />

@@ -1,4 +1,5 @@
 import { useMemo, useState, useSyncExternalStore } from "react";
+import type { PendingMark } from "../../core/outbox";
 import type { Snapshot, Task } from "../shell";
 import { CardActionsContext, useStableCardActions, type ViewOperations } from "./actions";
 import { LIST_ROW, shapeCache, type CardShape } from "./anatomy";
@@ -12,6 +13,8 @@ import "./board.css";
 export interface TaskListProps extends ViewOperations {
   tasks: readonly Task[];
   data: Snapshot;
+  /** Tasks with work waiting on this computer; none when absent. */
+  pending?: ReadonlyMap<number, PendingMark>;
   isViewer: boolean;
   inFlight: boolean;
   /** A task to bring into view, such as one just created. */
@@ -33,7 +36,7 @@ const useRows = () => useSyncExternalStore(watchRows, () => ROWS?.matches ?? tru
 export function TaskList(props: TaskListProps) {
   const { tasks } = props;
   const actions = useStableCardActions(props);
-  const source = useCardSource(props.data);
+  const source = useCardSource(props.data, props.pending);
   const flags = useMemo<CardFlags>(() => ({ list: true, canMove: !props.isViewer, moveDisabled: props.inFlight }), [props.isViewer, props.inFlight]);
   const rows = useRows();
   const [list, setList] = useState<HTMLDivElement | null>(null);

@@ -1,4 +1,5 @@
 import { useMemo } from "react";
+import type { PendingMark } from "../../core/outbox";
 import { today as todayOf } from "../../core/records";
 import { taskKey } from "../tasks/taskKey";
 import type { Member, Project, Snapshot, Task } from "../shell";
@@ -10,11 +11,15 @@ export interface CardSource {
   projectList: readonly Project[];
   members: ReadonlyMap<number, Member>;
   comments: ReadonlyMap<number, number>;
+  /** Tasks with work kept on this computer, not on the server yet. */
+  pending: ReadonlyMap<number, PendingMark>;
   today: string;
 }
 
+const NO_PENDING: ReadonlyMap<number, PendingMark> = new Map();
+
 /** Lookups that every card of one snapshot shares, built once per snapshot. */
-export function useCardSource(data: Snapshot): CardSource {
+export function useCardSource(data: Snapshot, pending: ReadonlyMap<number, PendingMark> = NO_PENDING): CardSource {
   const { projects, members, feed } = data;
   const today = todayOf();
   return useMemo(
@@ -23,9 +28,10 @@ export function useCardSource(data: Snapshot): CardSource {
       projectList: projects,
       members: new Map(members.map((m) => [m.id, m])),
       comments: commentCounts(feed),
+      pending,
       today,
     }),
-    [projects, members, feed, today],
+    [projects, members, feed, pending, today],
   );
 }
 
@@ -51,5 +57,6 @@ export function cardDetails(task: Task, source: CardSource) {
     provider: project?.provider ?? null,
     comments: source.comments.get(task.id) ?? 0,
     group: assigneeGroup(task, source.members),
+    pending: source.pending.get(task.id) ?? null,
   };
 }

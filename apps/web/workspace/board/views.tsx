@@ -8,11 +8,12 @@ import { TaskList } from "./TaskList";
 // screen's state and operations from the shell.
 
 function useViewOperations() {
-  const { data, isViewer, inFlight } = useWorkspace();
+  const { data, isViewer, inFlight, outbox } = useWorkspace();
   const { freshTask } = useArrangement();
   const shell = useShellActions();
   return {
     data,
+    pending: outbox.marks,
     isViewer,
     inFlight,
     reveal: freshTask,

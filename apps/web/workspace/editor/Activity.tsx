@@ -60,6 +60,7 @@ function FeedRow({ snapshot, entry }: { snapshot: People; entry: FeedEntry }) {
       <AvatarChip person={author} />
       <div>
         <strong>{author?.name ?? ""}</strong>
+        {entry.id < 0 && <span className="waiting-mark">Waiting to be sent</span>}
         <p className="feed-body">{entry.body}</p>
       </div>
     </li>

@@ -25,27 +25,34 @@ export function AttachmentList({ task, inFlight, onDownload, onRemove, canRemove
           <li key={attachment.id}>
             <Paperclip size={15} aria-hidden="true" />
             <span className="file-name">{attachment.name}</span>
-            <button
-              type="button"
-              className="icon-button small"
-              aria-label={`Download ${attachment.name}`}
-              title={`Download ${attachment.name}`}
-              disabled={inFlight}
-              onClick={() => onDownload(attachment)}
-            >
-              <Download size={15} aria-hidden="true" />
-            </button>
-            {onRemove && canRemove?.(attachment) && (
-              <button
-                type="button"
-                className="icon-button small danger"
-                aria-label={`Remove ${attachment.name}`}
-                title={`Remove ${attachment.name}`}
-                disabled={inFlight}
-                onClick={() => onRemove(attachment)}
-              >
-                <Trash size={15} aria-hidden="true" />
-              </button>
+            {/* A file still kept on this computer has nothing on the server to download or remove yet. */}
+            {attachment.id < 0 ? (
+              <span className="waiting-mark">Waiting to be sent</span>
+            ) : (
+              <>
+                <button
+                  type="button"
+                  className="icon-button small"
+                  aria-label={`Download ${attachment.name}`}
+                  title={`Download ${attachment.name}`}
+                  disabled={inFlight}
+                  onClick={() => onDownload(attachment)}
+                >
+                  <Download size={15} aria-hidden="true" />
+                </button>
+                {onRemove && canRemove?.(attachment) && (
+                  <button
+                    type="button"
+                    className="icon-button small danger"
+                    aria-label={`Remove ${attachment.name}`}
+                    title={`Remove ${attachment.name}`}
+                    disabled={inFlight}
+                    onClick={() => onRemove(attachment)}
+                  >
+                    <Trash size={15} aria-hidden="true" />
+                  </button>
+                )}
+              </>
             )}
           </li>
         ))}

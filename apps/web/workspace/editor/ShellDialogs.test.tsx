@@ -26,7 +26,7 @@ describe("the task dialogs in the workspace screen", () => {
     expect(dialogTitle()).toBe("New task");
     await user.type(screen.getByRole("textbox", { name: "Task title" }), "Plan the launch");
     await user.click(screen.getByRole("button", { name: "Create task" }));
-    expect(save).toHaveBeenCalledWith("task", expect.objectContaining({ id: 0, project: 1, title: "Plan the launch", createIssue: false, updateIssue: false }));
+    expect(save).toHaveBeenCalledWith("task", expect.objectContaining({ id: 0, project: 1, title: "Plan the launch", createIssue: false, updateIssue: false }), expect.objectContaining({ base: expect.objectContaining({ id: 0 }) }));
     // The dialog closes once the save's answer is in, which may take a turn or two.
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
     expect(await screen.findByText("Saved")).toBeTruthy();

@@ -5,8 +5,8 @@ import type { TaskDialogProps } from "./types";
 
 // The task dialogs as the workspace screen shows them, fed from its state.
 function useTaskDialogProps(): TaskDialogProps {
-  const { data, inFlight, save } = useWorkspace();
-  const { working, pendingFiles, taskSaving } = useDraft();
+  const { data, inFlight, save, drafts } = useWorkspace();
+  const { working, pendingFiles, taskSaving, editing } = useDraft();
   const actions = useShellActions();
   return {
     snapshot: data,
@@ -17,6 +17,9 @@ function useTaskDialogProps(): TaskDialogProps {
     inFlight,
     taskSaving,
     setTaskSaving: actions.setTaskSaving,
+    editing,
+    updateEditing: actions.updateEditing,
+    drafts,
     save,
     runAction: actions.runAction,
     setError: actions.setError,

@@ -84,7 +84,7 @@ describe("a new task", () => {
       checks: [{ text: "Write notes", done: true }],
       createIssue: false,
       updateIssue: false,
-    });
+    }, { base: newTaskFor(data, 1), replaces: undefined });
   });
 
   it.each([

@@ -7,6 +7,9 @@ import { Activity } from "./Activity";
 import { AttachmentList } from "./AttachmentList";
 import { AttachmentPicker } from "./AttachmentPicker";
 import { Checklist } from "./Checklist";
+import { ConflictChoices } from "./ConflictChoices";
+import { RestorePrompt } from "./RestorePrompt";
+import { KEPT_NOTICE } from "../../core/session";
 import { GitBox, type IssueTicks } from "./GitBox";
 import { gitOffer, gitProject, issueFlags } from "./gitBox";
 import { canDeleteTask, canRemoveAttachment, permissionsFor } from "../tasks/roles";
@@ -41,11 +44,13 @@ export function TaskEditor(props: TaskDialogProps) {
     submitting.current = true;
     setError("");
     props.setTaskSaving(true);
+    const { editing } = props;
     const outcome = await saveTask({
       save: props.save,
       task: working,
       flags: issueFlags(offer, ticks),
       files: pendingFiles,
+      options: { base: editing.base, replaces: editing.replaces },
       // The issue change went out with the task; a second submit for the files must not repeat it.
       onTaskSaved: () => setTicks(UNTICKED),
       onWorkingCopy: (task) => updateWorking(() => task),
@@ -54,8 +59,11 @@ export function TaskEditor(props: TaskDialogProps) {
     props.setTaskSaving(false);
     submitting.current = false;
     if (outcome.ok) {
+      // Saved, or kept to be sent: either way nothing is left unsaved.
+      void props.drafts.drop(editing.base.id).catch(() => undefined);
+      props.updateEditing((session) => ({ ...session, base: working, offer: undefined }));
       props.openDialog("");
-      props.setNotice("Saved");
+      props.setNotice(outcome.kept ? KEPT_NOTICE : "Saved");
       if (working.id === 0 && outcome.taskId !== undefined) props.showNewTask?.(outcome.taskId);
     } else {
       setError(outcome.message);
@@ -67,10 +75,25 @@ export function TaskEditor(props: TaskDialogProps) {
       followDownload(answer, attachment.name, { navigate: props.navigate ?? openInPage, setNotice: props.setNotice, setError }),
     );
 
+  const { editing } = props;
+  const offered = editing.offer;
+  const restore = () => {
+    if (!offered) return;
+    updateWorking(() => offered.working);
+    props.updatePendingFiles(() => [...offered.files]);
+    props.updateEditing((session) => ({ ...session, base: offered.base, offer: undefined }));
+  };
+  const discardDraft = () => {
+    void props.drafts.drop(editing.base.id).catch(() => undefined);
+    props.updateEditing((session) => ({ ...session, offer: undefined }));
+  };
+
   return (
     <>
+      {offered && !viewer && <RestorePrompt onRestore={restore} onDiscard={discardDraft} />}
       <form className="task-form" onSubmit={submit}>
         <fieldset disabled={disabled}>
+          {editing.conflict && <ConflictChoices conflict={editing.conflict} working={working} snapshot={snapshot} onChange={updateWorking} />}
           <input
             className="title-input"
             type="text"

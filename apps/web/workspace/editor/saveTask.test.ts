@@ -3,6 +3,10 @@ import type { Save } from "../../core/actions";
 import { ServiceError } from "../../core/actions";
 import { file, snapshot, task } from "./fixture";
 import { saveTask, type SaveSteps } from "./saveTask";
+import { keptAnswerFor } from "../../core/session/testing";
+
+/** An answer as the session gives for work it kept in the outbox. */
+const keptSave = async (action: string, shown: object) => keptAnswerFor(action, shown);
 
 const saved = task(40, { title: "Fresh", version: 1 });
 const answer = { ...snapshot(), tasks: [...snapshot().tasks, saved], savedTaskId: 40 };
@@ -22,9 +26,16 @@ function run(save: (action: string, body: unknown) => Promise<unknown>, files: F
 }
 
 describe("saveTask", () => {
+  it("says when the work was kept on this computer, its files going to the new task's stand-in id", async () => {
+    const keptAnswer = await keptSave("task", { ...answer, tasks: [...snapshot().tasks, { ...saved, id: -3 }], savedTaskId: -3 });
+    const { done, calls } = run(async (action) => (action === "task" ? keptAnswer : keptSave("upload-attachment", {})), [file("a.txt", 3)]);
+    expect(await done).toEqual({ ok: true, taskId: -3, kept: true });
+    expect((calls[1]?.[1] as FormData).get("task")).toBe("-3");
+  });
+
   it("sends the whole task with both flags and uploads nothing without files", async () => {
     const { steps, done, calls } = run(async () => answer);
-    expect(await done).toEqual({ ok: true, taskId: 40 });
+    expect(await done).toEqual({ ok: true, taskId: 40, kept: false });
     expect(calls).toEqual([["task", { ...steps.task, createIssue: true, updateIssue: false }]]);
     expect(steps.onWorkingCopy).not.toHaveBeenCalled();
   });
@@ -32,7 +43,7 @@ describe("saveTask", () => {
   it("uploads the files in order to the saved task, dropping each after it went up", async () => {
     const files = [file("a.txt", 3), file("b.txt", 4)];
     const { steps, done, calls } = run(async () => answer, files);
-    expect(await done).toEqual({ ok: true, taskId: 40 });
+    expect(await done).toEqual({ ok: true, taskId: 40, kept: false });
     expect(steps.onWorkingCopy).toHaveBeenCalledWith(saved);
     const uploads = calls.slice(1).map(([action, form]) => [action, (form as FormData).get("task"), ((form as FormData).get("file") as File).name]);
     expect(uploads).toEqual([

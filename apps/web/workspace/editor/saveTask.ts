@@ -1,5 +1,6 @@
-import { attachmentForm, type Save } from "../../core/actions";
+import { attachmentForm, type Save, type SaveOptions } from "../../core/actions";
 import type { Task } from "../../core/records";
+import { isQueued } from "../../core/session";
 
 export const SAVE_FALLBACK = "Unable to save changes.";
 export const MISSING_SAVED_TASK = "Reopen the task to upload its attachments.";
@@ -9,6 +10,8 @@ export interface SaveSteps {
   task: Task;
   flags: { readonly createIssue: boolean; readonly updateIssue: boolean };
   files: readonly File[];
+  /** What the outbox should know of the task save: where editing began, the entry it does again. */
+  options?: SaveOptions;
   /** The task itself went through; from here a failure reads "Task saved. …". */
   onTaskSaved(): void;
   /** The saved task becomes the working copy before its files go up. */
@@ -17,8 +20,11 @@ export interface SaveSteps {
   onFilesLeft(files: File[]): void;
 }
 
-/** `taskId`: the saved task, when the answer names it. */
-export type SaveOutcome = { readonly ok: true; readonly taskId?: number } | { readonly ok: false; readonly message: string };
+/**
+ * `taskId`: the saved task, when the answer names it. `kept`: some of the work
+ * could not reach the server and waits on this computer to be sent.
+ */
+export type SaveOutcome = { readonly ok: true; readonly taskId?: number; readonly kept: boolean } | { readonly ok: false; readonly message: string };
 
 export function failureMessage(failure: unknown): string {
   const message = failure instanceof Error ? failure.message : (failure as { message?: unknown } | null)?.message;
@@ -33,11 +39,13 @@ export function failureMessage(failure: unknown): string {
 export async function saveTask(steps: SaveSteps): Promise<SaveOutcome> {
   let saved = false;
   try {
-    const answer = await steps.save("task", { ...steps.task, ...steps.flags });
+    const body = { ...steps.task, ...steps.flags };
+    const answer = await (steps.options ? steps.save("task", body, steps.options) : steps.save("task", body));
     saved = true;
+    let kept = isQueued(answer);
     steps.onTaskSaved();
     const taskId = answer.savedTaskId;
-    if (steps.files.length === 0) return { ok: true, taskId };
+    if (steps.files.length === 0) return { ok: true, taskId, kept };
 
     const task = answer.tasks.find((t) => t.id === answer.savedTaskId);
     if (!task) throw new Error(MISSING_SAVED_TASK);
@@ -45,11 +53,11 @@ export async function saveTask(steps: SaveSteps): Promise<SaveOutcome> {
 
     const left = [...steps.files];
     while (left.length > 0) {
-      await steps.save("upload-attachment", attachmentForm(task.id, left[0]!));
+      kept = isQueued(await steps.save("upload-attachment", attachmentForm(task.id, left[0]!))) || kept;
       left.shift();
       steps.onFilesLeft([...left]);
     }
-    return { ok: true, taskId };
+    return { ok: true, taskId, kept };
   } catch (failure) {
     const message = failureMessage(failure);
     return { ok: false, message: saved ? `Task saved. ${message}` : message };

@@ -7,11 +7,13 @@ import { DeleteTask } from "./DeleteTask";
 import { failureMessage } from "./saveTask";
 import { TaskEditor } from "./TaskEditor";
 import type { RunAction } from "./types";
+import { idleKeeping } from "../../core/session";
+import type { EditSession } from "../tasks/editSession";
 
 type Dialog = "" | "Task" | "Delete task";
 
 /** A fake server: gets the action and its body, answers or fails. */
-type FakeSave = (action: string, body?: unknown) => Promise<unknown>;
+type FakeSave = (action: string, body?: unknown, options?: unknown) => Promise<unknown>;
 
 type Options = {
   snapshot: Snapshot;
@@ -19,6 +21,8 @@ type Options = {
   save?: FakeSave;
   files?: File[];
   busy?: boolean;
+  /** Where editing began, when not at `task`. */
+  editing?: EditSession;
 };
 
 /**
@@ -33,7 +37,9 @@ export function renderEditor(options: Options) {
   return { ...result, save, navigate };
 }
 
-function Harness({ snapshot: first, task, save, files = [], busy = false, navigate }: Options & { save: FakeSave; navigate: (url: string) => void }) {
+function Harness({ snapshot: first, task, save, files = [], busy = false, navigate, editing: began }: Options & { save: FakeSave; navigate: (url: string) => void }) {
+  const [editing, setEditing] = useState<EditSession>(began ?? { base: task });
+  const [drafts] = useState(() => idleKeeping().drafts);
   const [snapshot, setSnapshot] = useState(first);
   const [working, setWorking] = useState(task);
   const [pendingFiles, setPendingFiles] = useState<readonly File[]>(files);
@@ -46,7 +52,8 @@ function Harness({ snapshot: first, task, save, files = [], busy = false, naviga
     if (answer && typeof answer === "object" && "tasks" in answer) setSnapshot(answer as unknown as Snapshot);
     return answer;
   };
-  const trackedSave = (async (action: string, body?: unknown) => adopt(await save(action, body))) as unknown as Save;
+  const trackedSave = (async (action: string, body?: unknown, options?: unknown) =>
+    adopt(await (options === undefined ? save(action, body) : save(action, body, options)))) as unknown as Save;
 
   const openDialog = (name: Dialog) => {
     setError("");
@@ -74,6 +81,9 @@ function Harness({ snapshot: first, task, save, files = [], busy = false, naviga
     inFlight: busy || taskSaving,
     taskSaving,
     setTaskSaving,
+    editing,
+    updateEditing: setEditing,
+    drafts,
     save: trackedSave,
     runAction,
     setError,

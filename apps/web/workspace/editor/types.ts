@@ -1,4 +1,6 @@
 import type { Save } from "../../core/actions";
+import type { Drafts } from "../../core/session";
+import type { EditSession } from "../tasks/editSession";
 import type { RunAction, Snapshot, Task } from "../shell";
 
 export type { RunAction };
@@ -11,6 +13,10 @@ export interface TaskDialogProps {
   updateWorking(update: (task: Task) => Task): void;
   pendingFiles: readonly File[];
   updatePendingFiles(update: (files: readonly File[]) => File[]): void;
+  /** Where editing began, the waiting change it does again, a conflict to settle, unsaved work to offer back. */
+  editing: EditSession;
+  updateEditing(update: (session: EditSession) => EditSession): void;
+  drafts: Drafts;
   inFlight: boolean;
   taskSaving: boolean;
   setTaskSaving(saving: boolean): void;

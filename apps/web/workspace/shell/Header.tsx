@@ -1,11 +1,14 @@
-import { ChevronRight, Menu, PanelLeft, Search } from "lucide-react";
+import { ChevronRight, CloudUpload, Menu, PanelLeft, Search } from "lucide-react";
+import { isStopped } from "../../core/outbox";
+import { waitingLabel } from "../tasks/waiting";
 import { ALL_TASKS } from "../tasks/scope";
 import { AvatarChip } from "../../shared/avatars";
 import { useArrangement, useScope, useShellActions, useWorkspace } from "./context";
 import "./Header.css";
 
 export function Header() {
-  const { data, offline } = useWorkspace();
+  const { data, offline, outbox } = useWorkspace();
+  const stopped = outbox.entries.some(isStopped);
   const { scopeProject, scopeTitle, search } = useScope();
   const { sidebarCollapsed } = useArrangement();
   const { chooseScope, setSearch, searchRef, openDialog, toggleSidebar, setNavExpanded } = useShellActions();
@@ -36,6 +39,12 @@ export function Header() {
       </nav>
       <div className="header-end">
         {offline && <span className="offline">Offline</span>}
+        {outbox.entries.length > 0 && (
+          <button type="button" className={stopped ? "waiting-button stopped" : "waiting-button"} onClick={() => openDialog("Waiting changes")}>
+            <CloudUpload size={15} aria-hidden="true" />
+            {waitingLabel(outbox.entries.length)}
+          </button>
+        )}
         <label className="search-field">
           <Search size={16} aria-hidden="true" />
           <input

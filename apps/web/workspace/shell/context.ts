@@ -1,5 +1,7 @@
 import { createContext, useContext, type Dispatch, type RefObject, type SetStateAction } from "react";
 import type { Status, View } from "../../core/records";
+import type { OutboxEntry } from "../../core/offline";
+import type { EditSession } from "../tasks/editSession";
 import type { Permissions } from "../tasks/roles";
 import type { Scope } from "../tasks/scope";
 import type { Sort } from "../tasks/visibleTasks";
@@ -51,6 +53,8 @@ export interface TaskDraft {
   working: Task;
   pendingFiles: readonly File[];
   taskSaving: boolean;
+  /** Where the editor's work began, and what it does again or settles. */
+  editing: EditSession;
 }
 
 /** The toast's notice, which fades on its own, and the error, which stays until dismissed. */
@@ -83,12 +87,16 @@ export interface ShellActions {
   /** A click on a task, with the click count the platform reported (0 for the keyboard). */
   openTask(task: Task, clickCount: number): void;
   cancelPendingClick(): void;
-  openEditor(task: Task): void;
+  /** Opens the editor on a task; `session` says where the work began when it is not the task itself. */
+  openEditor(task: Task, session?: EditSession): void;
   newTask(status?: Status, due?: string | null): void;
   runAction: RunAction;
   setWorking: Dispatch<SetStateAction<Task>>;
   setPendingFiles: Dispatch<SetStateAction<readonly File[]>>;
   setTaskSaving(saving: boolean): void;
+  updateEditing(update: (session: EditSession) => EditSession): void;
+  /** Opens a stopped waiting change for the person to change and save again. */
+  editEntry(entry: OutboxEntry): void;
   setAvatarChoice(seed: string | null): void;
   setGithubRepo(repo: unknown): void;
   setInviteCode(code: string): void;

@@ -18,6 +18,7 @@ export const DIALOGS = [
   "Integrations",
   "Link GitHub",
   "Repository",
+  "Waiting changes",
 ] as const;
 export type DialogName = (typeof DIALOGS)[number];
 

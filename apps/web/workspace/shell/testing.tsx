@@ -1,4 +1,5 @@
 import { cleanup, render } from "@testing-library/react";
+import { idleKeeping } from "../../core/session";
 import { afterEach, vi } from "vitest";
 import { previewDialogs } from "../preview";
 import { fixtureSnapshot } from "./fixture";
@@ -40,6 +41,7 @@ export interface ScreenOptions {
   views?: Screens["views"];
   /** Dialogs besides the preview and the inbox, which every test screen has. */
   dialogs?: Screens["dialogs"];
+  outbox?: WorkspaceProps["outbox"];
 }
 
 /** The table a test screen shows: the stand-in Board, the preview and the inbox, then the test's own entries. */
@@ -55,6 +57,8 @@ export function renderScreen(options: ScreenOptions = {}) {
     save,
     busy: options.busy ?? false,
     offline: options.offline ?? false,
+    ...idleKeeping(),
+    ...(options.outbox ? { outbox: options.outbox } : {}),
   };
   const screens = testScreens(options);
   const result = render(<WorkspaceScreen {...props} screens={screens} />);

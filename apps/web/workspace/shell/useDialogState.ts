@@ -1,4 +1,5 @@
-import { useState, type Dispatch, type SetStateAction } from "react";
+import { useRef, useState, type Dispatch, type SetStateAction } from "react";
+import type { EditSession } from "../tasks/editSession";
 import { taskTemplate } from "../../core/records";
 import type { DialogName } from "./dialogs";
 import type { Task } from "./types";
@@ -19,6 +20,11 @@ export interface DialogState extends DialogMemory {
   setPendingFiles: Dispatch<SetStateAction<readonly File[]>>;
   taskSaving: boolean;
   setTaskSaving(saving: boolean): void;
+  editing: EditSession;
+  /** Takes effect at once for what runs next in the same turn (closing after a save reads it). */
+  updateEditing(update: (session: EditSession) => EditSession): void;
+  /** The edit session of this instant, not of the last render. */
+  currentEditing(): EditSession;
   /** An avatar picked in Settings but not saved yet; opening any dialog drops it. */
   avatarChoice: string | null;
   setAvatarChoice(seed: string | null): void;
@@ -33,6 +39,12 @@ export function useDialogState(onSwitch: () => void): DialogState {
   const [working, setWorking] = useState<Task>(() => taskTemplate(null));
   const [pendingFiles, setPendingFiles] = useState<readonly File[]>([]);
   const [taskSaving, setTaskSaving] = useState(false);
+  const [editing, setEditing] = useState<EditSession>(() => ({ base: taskTemplate(null) }));
+  const editingNow = useRef(editing);
+  const updateEditing = (update: (session: EditSession) => EditSession) => {
+    editingNow.current = update(editingNow.current);
+    setEditing(editingNow.current);
+  };
   const [avatarChoice, setAvatarChoice] = useState<string | null>(null);
   const [githubRepo, setGithubRepo] = useState<unknown>(null);
 
@@ -53,6 +65,9 @@ export function useDialogState(onSwitch: () => void): DialogState {
     setPendingFiles,
     taskSaving,
     setTaskSaving,
+    editing,
+    updateEditing,
+    currentEditing: () => editingNow.current,
     avatarChoice,
     setAvatarChoice,
     githubRepo,

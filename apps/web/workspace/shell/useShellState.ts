@@ -1,6 +1,8 @@
 import { useMemo, useRef, useState } from "react";
 import type { Status } from "../../core/records";
-import { messageOf } from "../../core/session";
+import { KEPT_NOTICE, isQueued, messageOf } from "../../core/session";
+import type { OutboxEntry } from "../../core/offline";
+import { editOfEntry, hasUnsavedEdits, type EditSession } from "../tasks/editSession";
 import { newTaskFor } from "../tasks/newTask";
 import { permissionsFor } from "../tasks/roles";
 import type { Scope } from "../tasks/scope";
@@ -38,7 +40,7 @@ export interface ShellSlices {
  * hands it out in slices: a slice is a new value only when one of its own fields
  * changed, and the operations are one object for the screen's lifetime.
  */
-export function useShellState({ data, save, busy, offline }: WorkspaceProps): ShellSlices {
+export function useShellState({ data, save, busy, offline, outbox, drafts, forgetAccount }: WorkspaceProps): ShellSlices {
   const role = data.space.role;
   const layout = useLayout();
   const notices = useNotices();
@@ -57,15 +59,36 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
     dialogs.setWorking(task);
     openDialog("Preview");
   };
-  const openEditor = (task: Task) => {
+  const openEditor = (task: Task, session: EditSession = { base: task }) => {
+    const opening: EditSession = { ...session, base: structuredClone(session.base) };
     dialogs.setWorking(structuredClone(task));
     dialogs.setPendingFiles([]);
+    dialogs.updateEditing(() => opening);
     openDialog("Task");
+    // Unsaved work of an earlier opening is offered back, unless this opening goes on from a waiting change.
+    if (session.replaces !== undefined) return;
+    drafts.read(task.id).then(
+      (draft) => {
+        if (!draft || dialogs.currentEditing() !== opening) return;
+        if (hasUnsavedEdits(task, draft.working, draft.files)) dialogs.updateEditing((now) => ({ ...now, offer: draft }));
+        else void drafts.drop(task.id);
+      },
+      () => undefined,
+    );
+  };
+
+  /** Leaving the editor with edits that were not saved keeps them as a draft of that task. */
+  const keepUnsaved = () => {
+    const { base, replaces } = dialogs.currentEditing();
+    // A waiting change that was opened again stays in the outbox as it was.
+    if (replaces !== undefined || !hasUnsavedEdits(base, dialogs.working, dialogs.pendingFiles)) return;
+    drafts.keep(base.id, dialogs.working, base, dialogs.pendingFiles).catch(() => undefined);
   };
   const clicks = useClickRule(isViewer, { preview: openPreview, editor: openEditor });
 
   function openDialog(name: DialogName | "") {
     clicks.cancelPendingClick();
+    if (dialogs.dialog === "Task" && name !== "Task") keepUnsaved();
     dialogs.switchDialog(name);
   }
 
@@ -78,9 +101,14 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
       notices.setError(messageOf(failure, FALLBACK_ERROR));
       return;
     }
-    if (onDone) return onDone(answer as never);
+    const kept = isQueued(answer);
+    if (onDone) {
+      onDone(answer as never);
+      if (kept) notices.setNotice(KEPT_NOTICE);
+      return;
+    }
     openDialog("");
-    notices.setNotice(action === "delete" ? "Task deleted" : "Saved");
+    notices.setNotice(kept ? KEPT_NOTICE : action === "delete" ? "Task deleted" : "Saved");
   };
 
   // Every operation reads the state of the latest render when it runs.
@@ -106,6 +134,11 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
     setWorking: dialogs.setWorking,
     setPendingFiles: dialogs.setPendingFiles,
     setTaskSaving: dialogs.setTaskSaving,
+    updateEditing: dialogs.updateEditing,
+    editEntry: (entry: OutboxEntry) => {
+      const edit = editOfEntry(entry, data.tasks);
+      if (edit) openEditor(edit.task, edit.session);
+    },
     setAvatarChoice: dialogs.setAvatarChoice,
     setGithubRepo: dialogs.setGithubRepo,
     setInviteCode: dialogs.setInviteCode,
@@ -127,20 +160,20 @@ export function useShellState({ data, save, busy, offline }: WorkspaceProps): Sh
 
   const inFlight = busy || dialogs.taskSaving;
   const workspace = useMemo<Workspace>(
-    () => ({ data, save, busy, offline, role, ...permissionsFor(role), inFlight }),
-    [data, save, busy, offline, role, inFlight],
+    () => ({ data, save, busy, offline, outbox, drafts, forgetAccount, role, ...permissionsFor(role), inFlight }),
+    [data, save, busy, offline, outbox, drafts, forgetAccount, role, inFlight],
   );
   const { scope, scopeProject, scopeTitle, search, priority, assignee, sort, visible } = query;
   const queryView = useMemo<ScopeView>(
     () => ({ scope, scopeProject, scopeTitle, search, priority, assignee, sort, visible }),
     [scope, scopeProject, scopeTitle, search, priority, assignee, sort, visible],
   );
-  const { dialog, avatarChoice, githubRepo, inviteCode, memberToRemove, spaceToRemove, working, pendingFiles, taskSaving } = dialogs;
+  const { dialog, avatarChoice, githubRepo, inviteCode, memberToRemove, spaceToRemove, working, pendingFiles, taskSaving, editing } = dialogs;
   const dialogView = useMemo<DialogView>(
     () => ({ dialog, avatarChoice, githubRepo, inviteCode, memberToRemove, spaceToRemove }),
     [dialog, avatarChoice, githubRepo, inviteCode, memberToRemove, spaceToRemove],
   );
-  const draft = useMemo<TaskDraft>(() => ({ working, pendingFiles, taskSaving }), [working, pendingFiles, taskSaving]);
+  const draft = useMemo<TaskDraft>(() => ({ working, pendingFiles, taskSaving, editing }), [working, pendingFiles, taskSaving, editing]);
   const { notice, error } = notices;
   const toasts = useMemo<Toasts>(() => ({ notice, error }), [notice, error]);
   const { popover, shownMonth, sidebarCollapsed, navExpanded } = layout;

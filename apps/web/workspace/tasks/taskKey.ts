@@ -19,5 +19,6 @@ export function taskKey(task: KeyTask, projects: readonly KeyProject[]): string 
 
 /** Same as taskKey, for callers that already resolved the project's code. */
 export function keyFor(id: number, code: string | undefined): string {
-  return `${code ? code : PERSONAL_CODE}-${id}`;
+  // A new task kept on this computer has no number until the server gives it one.
+  return `${code ? code : PERSONAL_CODE}-${id < 0 ? "new" : id}`;
 }

@@ -24,6 +24,7 @@ describe("taskKey", () => {
     ["a project task", { id: 42, project: 1 }, "WEB-42"],
     ["a personal task", { id: 7, project: null }, "MY-7"],
     ["a task of a project not in the snapshot", { id: 8, project: 77 }, "MY-8"],
+    ["a new task kept on this computer, before the server numbers it", { id: -4, project: 1 }, "WEB-new"],
     ["a task of a project with an empty code", { id: 9, project: 3 }, "MY-9"],
   ])("keys %s", (_, t, key) => {
     expect(taskKey(t, projects)).toBe(key);

@@ -20,15 +20,16 @@ namespace orbilo::shell {
 namespace {
 
 // A fixed per-user folder, so local storage (the client's preferences) survives restarts.
-WebKitWebContext* create_context(const app::app_context& app, std::string& error_out) {
+WebKitWebContext* create_context(const app::app_context& app, bool& temporary, std::string& error_out) {
   g_autofree char* data_dir = g_build_filename(g_get_user_data_dir(), app.id.identifier.c_str(), "webview", nullptr);
   g_autofree char* cache_dir = g_build_filename(g_get_user_cache_dir(), app.id.identifier.c_str(), "webview", nullptr);
   // A start while another runs gets a profile that lives as long as it does, and leaves
   // the shared one intact.
+  temporary = !claim_profile(data_dir);
   g_autoptr(WebKitWebsiteDataManager) data =
-      claim_profile(data_dir) ? webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory",
-                                                                cache_dir, nullptr)
-                              : webkit_website_data_manager_new_ephemeral();
+      temporary ? webkit_website_data_manager_new_ephemeral()
+                : webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory", cache_dir,
+                                                  nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   install_app_scheme(context, app);
 
@@ -99,6 +100,19 @@ WebKitWebView* create_view(WebKitWebContext* context, WebKitUserContentManager* 
   return view;
 }
 
+// The page keeps work on disk that has not reached the server yet; in a profile that ends
+// with this window it would be lost unseen, so the page is told and keeps nothing there.
+void mark_temporary_profile(WebKitUserContentManager* content) {
+  const std::string pattern = std::string(app::app_origin) + "/*";
+  const char* allow[] = {pattern.c_str(), nullptr};
+  WebKitUserScript* mark = webkit_user_script_new(
+      "Object.defineProperty(window, \"hostProfile\", "
+      "{value: \"temporary\", writable: false, enumerable: false, configurable: false});",
+      WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, mark);
+  webkit_user_script_unref(mark);
+}
+
 void close_window(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
 
 // Ctrl with plus, minus or 0 changes the page zoom by a tenth or resets it.
@@ -133,9 +147,11 @@ std::optional<std::string> run(const app::app_context& app, const command_handle
   const app::window_config& config = app.windows.front();
 
   std::string error;
-  WebKitWebContext* context = create_context(app, error);
+  bool temporary = false;
+  WebKitWebContext* context = create_context(app, temporary, error);
   if (!context) return error;
   WebKitUserContentManager* content = webkit_user_content_manager_new();
+  if (temporary) mark_temporary_profile(content);
   WebKitWebView* view = create_view(context, content, config);
   g_object_unref(content);  // the view holds it
   if (!install_bridge(content, view, commands)) return std::string("cannot set up the host bridge");

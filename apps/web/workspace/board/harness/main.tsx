@@ -1,5 +1,6 @@
 import { createRoot } from "react-dom/client";
 import { useEffect, useState, type ComponentType } from "react";
+import { idleKeeping } from "../../../core/session";
 import { WorkspaceScreen, useShellActions } from "../../shell";
 import type { Save, SaveBody, Snapshot, Task, ViewProps } from "../../shell";
 import { previewDialogs } from "../../preview";
@@ -40,6 +41,7 @@ function Demo() {
   // `?tasks=N` adds N filler tasks, for the long-board tests.
   const [data, setData] = useState<Snapshot>(() => demoSnapshot(Number(new URLSearchParams(location.search).get("tasks") ?? 0)));
   const [busy, setBusy] = useState(false);
+  const [keeping] = useState(idleKeeping);
   const save = async (action: string, body?: SaveBody): Promise<unknown> => {
     if (busy) throw new Error("Another update is being saved.");
     window.saves.push({ action, body });
@@ -62,7 +64,7 @@ function Demo() {
       setBusy(false);
     }
   };
-  return <WorkspaceScreen data={data} save={save as Save} busy={busy} offline={false} screens={screens} />;
+  return <WorkspaceScreen data={data} save={save as Save} busy={busy} offline={false} {...keeping} screens={screens} />;
 }
 
 createRoot(document.getElementById("root")!).render(<Demo />);

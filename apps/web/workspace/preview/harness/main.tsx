@@ -1,5 +1,6 @@
 // The workspace screen over a fixture workspace, for the preview's tests in a real browser.
 import "@fontsource-variable/inter";
+import { idleKeeping } from "../../../core/session";
 import { StrictMode } from "react";
 import type { Role } from "../../../core/records";
 import { createRoot } from "react-dom/client";
@@ -43,7 +44,7 @@ const root = document.getElementById("root");
 if (root) {
   createRoot(root).render(
     <StrictMode>
-      <WorkspaceScreen data={data} save={async () => ({})} busy={false} offline={false} screens={screens} />
+      <WorkspaceScreen data={data} save={async () => ({})} busy={false} offline={false} {...idleKeeping()} screens={screens} />
     </StrictMode>,
   );
 }

@@ -1,0 +1,3 @@
+export { indexedStore } from "./database";
+export { memoryStore, type OfflineStore } from "./store";
+export * from "./types";

@@ -1,0 +1,3 @@
+export { describeChange, stateLine } from "./describe";
+export { WaitingList, type WaitingListProps } from "./WaitingList";
+export { outboxDialogs } from "./dialogs";
