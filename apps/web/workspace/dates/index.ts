@@ -1,1 +1,3 @@
+export { addDays, daysBetween } from "./dayMath";
+export { exactTime, relativeTime } from "./relativeTime";
 export { dueLabel, isDueLate, shortDate } from "./shortDate";

@@ -29,13 +29,13 @@ describe("saveTask", () => {
   it("says when the work was kept on this computer, its files going to the new task's stand-in id", async () => {
     const keptAnswer = await keptSave("task", { ...answer, tasks: [...snapshot().tasks, { ...saved, id: -3 }], savedTaskId: -3 });
     const { done, calls } = run(async (action) => (action === "task" ? keptAnswer : keptSave("upload-attachment", {})), [file("a.txt", 3)]);
-    expect(await done).toEqual({ ok: true, taskId: -3, kept: true });
+    expect(await done).toMatchObject({ ok: true, taskId: -3, kept: true });
     expect((calls[1]?.[1] as FormData).get("task")).toBe("-3");
   });
 
   it("sends the whole task with both flags and uploads nothing without files", async () => {
     const { steps, done, calls } = run(async () => answer);
-    expect(await done).toEqual({ ok: true, taskId: 40, kept: false });
+    expect(await done).toEqual({ ok: true, taskId: 40, task: saved, kept: false });
     expect(calls).toEqual([["task", { ...steps.task, createIssue: true, updateIssue: false }]]);
     expect(steps.onWorkingCopy).not.toHaveBeenCalled();
   });
@@ -43,7 +43,7 @@ describe("saveTask", () => {
   it("uploads the files in order to the saved task, dropping each after it went up", async () => {
     const files = [file("a.txt", 3), file("b.txt", 4)];
     const { steps, done, calls } = run(async () => answer, files);
-    expect(await done).toEqual({ ok: true, taskId: 40, kept: false });
+    expect(await done).toEqual({ ok: true, taskId: 40, task: saved, kept: false });
     expect(steps.onWorkingCopy).toHaveBeenCalledWith(saved);
     const uploads = calls.slice(1).map(([action, form]) => [action, (form as FormData).get("task"), ((form as FormData).get("file") as File).name]);
     expect(uploads).toEqual([

@@ -21,10 +21,12 @@ export interface SaveSteps {
 }
 
 /**
- * `taskId`: the saved task, when the answer names it. `kept`: some of the work
- * could not reach the server and waits on this computer to be sent.
+ * `taskId` and `task`: the saved task, when the answer names it and carries it.
+ * `kept`: some of the work could not reach the server and waits on this computer to be sent.
  */
-export type SaveOutcome = { readonly ok: true; readonly taskId?: number; readonly kept: boolean } | { readonly ok: false; readonly message: string };
+export type SaveOutcome =
+  | { readonly ok: true; readonly taskId?: number; readonly task?: Task; readonly kept: boolean }
+  | { readonly ok: false; readonly message: string };
 
 export function failureMessage(failure: unknown): string {
   const message = failure instanceof Error ? failure.message : (failure as { message?: unknown } | null)?.message;
@@ -45,9 +47,10 @@ export async function saveTask(steps: SaveSteps): Promise<SaveOutcome> {
     let kept = isQueued(answer);
     steps.onTaskSaved();
     const taskId = answer.savedTaskId;
-    if (steps.files.length === 0) return { ok: true, taskId, kept };
+    // An answer without the snapshot (a stand-in server's) still counts as saved.
+    const task = answer.tasks?.find((t) => t.id === answer.savedTaskId);
+    if (steps.files.length === 0) return { ok: true, taskId, task, kept };
 
-    const task = answer.tasks.find((t) => t.id === answer.savedTaskId);
     if (!task) throw new Error(MISSING_SAVED_TASK);
     steps.onWorkingCopy(task);
 
@@ -57,7 +60,7 @@ export async function saveTask(steps: SaveSteps): Promise<SaveOutcome> {
       left.shift();
       steps.onFilesLeft([...left]);
     }
-    return { ok: true, taskId, kept };
+    return { ok: true, taskId, task, kept };
   } catch (failure) {
     const message = failureMessage(failure);
     return { ok: false, message: saved ? `Task saved. ${message}` : message };

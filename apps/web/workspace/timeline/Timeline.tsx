@@ -1,9 +1,12 @@
-import { ArrowLeft, ArrowRight } from "lucide-react";
-import { useLayoutEffect, useMemo, useRef, type CSSProperties } from "react";
-import { dayAtNoon, statusTone, today as todayOf } from "../../core/records";
+import { useLayoutEffect, useMemo, useRef, type CSSProperties, type KeyboardEvent } from "react";
+import { dayAtNoon, today as todayOf } from "../../core/records";
 import { MonthBar } from "../calendar";
+import { draggedDates, usePendingDates, type Rescheduled, type RescheduleOps } from "../reschedule";
 import type { Task } from "../shell";
-import { centredScroll, dateText, dayColumns, monthWindow, placement, tooltip, type DayColumn, type MonthWindow } from "./schedule";
+import { barKeyMove } from "./drag";
+import { centredScroll, dayColumns, monthWindow, placement, type DayColumn } from "./schedule";
+import { TimelineRow } from "./TimelineRow";
+import { useBarDrag } from "./useBarDrag";
 import { useRowWindow } from "./useRowWindow";
 import "./timeline.css";
 
@@ -19,15 +22,42 @@ export interface TimelineProps {
   /** The Task key of each task. */
   keyOf(task: Task): string;
   openTask(task: Task, clickCount: number): void;
+  /** Given to users who may change tasks: bars can then be dragged and moved by keys. */
+  reschedule?: RescheduleOps;
 }
 
+const refused = async (): Promise<Rescheduled> => ({ ok: false });
+
 /** The visible tasks as bars over the days of the shown month, one row each. */
-export function Timeline({ tasks, shownMonth, setShownMonth, keyOf, openTask }: TimelineProps) {
+export function Timeline({ tasks, shownMonth, setShownMonth, keyOf, openTask, reschedule }: TimelineProps) {
   const today = todayOf();
   const window = useMemo(() => monthWindow(shownMonth), [shownMonth]);
   const columns = useMemo(() => dayColumns(shownMonth, today), [shownMonth, today]);
   const region = useRef<HTMLDivElement>(null);
   const rows = useRowWindow(region, tasks.length, ROW_HEIGHT, HEAD_HEIGHT);
+  const pending = usePendingDates(reschedule?.save ?? refused);
+  const { drag, begin } = useBarDrag({ region, window, drop: pending.propose });
+  // A bar whose own save runs may move on; while any other save runs, none starts.
+  const movable = (task: Task) => !!reschedule && (!reschedule.busy || pending.saving(task.id));
+
+  const moveByKey = (event: KeyboardEvent, task: Task) => {
+    const step = barKeyMove(event);
+    if (!step) return;
+    // Alt+← would otherwise go back in the page's history.
+    event.preventDefault();
+    if (!movable(task)) return;
+    const dates = draggedDates(task, step.grip, step.days);
+    pending.propose(task, dates);
+    // A bar moved out of the month takes the month with it, so it stays in view and focused.
+    const place = placement(dates, window);
+    if (place.kind === "jump") setShownMonth(dayAtNoon(place.target));
+  };
+  const rowReschedule = { begin, key: moveByKey };
+
+  const shownTask = (task: Task): Task => {
+    const shown = pending.shown(task);
+    return drag?.taskId === task.id ? { ...shown, ...draggedDates(shown, drag.grip, drag.days) } : shown;
+  };
 
   // On opening and whenever the month is set: the shown day in the middle of what the labels leave free.
   useLayoutEffect(() => {
@@ -44,7 +74,7 @@ export function Timeline({ tasks, shownMonth, setShownMonth, keyOf, openTask }: 
   return (
     <div className="timeline-view">
       <MonthBar shown={shownMonth} onShow={setShownMonth} />
-      <div ref={region} className="timeline" role="region" aria-label="Task timeline" tabIndex={0} onScroll={rows.onScroll}>
+      <div ref={region} className={drag ? "timeline is-dragging" : "timeline"} role="region" aria-label="Task timeline" tabIndex={0} onScroll={rows.onScroll}>
         <div className="timeline-sheet" style={sheetStyle}>
           <div className="timeline-shading" aria-hidden>
             {columns.map((column) => (
@@ -63,7 +93,17 @@ export function Timeline({ tasks, shownMonth, setShownMonth, keyOf, openTask }: 
           {tasks.length === 0 && <p className="timeline-empty">No matching tasks.</p>}
           <div style={{ height: rows.start * ROW_HEIGHT }} />
           {tasks.slice(rows.start, rows.end).map((task) => (
-            <TimelineRow key={task.id} task={task} taskKey={keyOf(task)} window={window} setShownMonth={setShownMonth} openTask={openTask} />
+            <TimelineRow
+              key={task.id}
+              task={shownTask(task)}
+              taskKey={keyOf(task)}
+              window={window}
+              setShownMonth={setShownMonth}
+              openTask={openTask}
+              reschedule={movable(task) ? rowReschedule : undefined}
+              dragging={drag?.taskId === task.id}
+              saving={pending.saving(task.id)}
+            />
           ))}
           <div style={{ height: (tasks.length - rows.end) * ROW_HEIGHT }} />
         </div>
@@ -74,46 +114,4 @@ export function Timeline({ tasks, shownMonth, setShownMonth, keyOf, openTask }: 
 
 function columnClass(base: string, column: DayColumn): string {
   return [base, column.weekend ? "weekend" : "", column.today ? "is-today" : ""].filter(Boolean).join(" ");
-}
-
-interface RowProps {
-  task: Task;
-  taskKey: string;
-  window: MonthWindow;
-  setShownMonth(date: Date): void;
-  openTask(task: Task, clickCount: number): void;
-}
-
-// Only the rows in view are drawn, so a refreshed snapshot re-renders a few dozen at most.
-function TimelineRow({ task, taskKey, window, setShownMonth, openTask }: RowProps) {
-  const place = placement(task, window);
-  const text = dateText(task);
-  const tip = tooltip(taskKey, task);
-  return (
-    <div className="timeline-row" style={{ "--tone": statusTone(task.status) } as CSSProperties}>
-      <button type="button" className="timeline-label" title={tip} onClick={(event) => openTask(task, event.detail)}>
-        <span className="timeline-title">{task.title}</span>
-        <span className="timeline-meta">
-          {task.status} · {text}
-        </span>
-      </button>
-      {place.kind === "jump" && (
-        <button type="button" className="timeline-jump" aria-label={`Show ${task.title} on ${place.target}`} title={tip} onClick={() => setShownMonth(dayAtNoon(place.target))}>
-          {place.direction === "before" ? <ArrowLeft size={13} aria-hidden /> : <ArrowRight size={13} aria-hidden />} {text}
-        </button>
-      )}
-      {place.kind === "bar" && (
-        <button
-          type="button"
-          className={["timeline-bar", place.milestone ? "milestone" : "", place.before ? "before" : "", place.after ? "after" : ""].filter(Boolean).join(" ")}
-          style={{ gridColumn: `${place.from} / ${place.to}` }}
-          title={tip}
-          aria-label={tip}
-          onClick={(event) => openTask(task, event.detail)}
-        >
-          {place.showsKey && <span className="timeline-key">{taskKey}</span>}
-        </button>
-      )}
-    </div>
-  );
 }

@@ -1,3 +1,4 @@
+import { useReschedule } from "../reschedule";
 import { useArrangement, useShellActions, useWorkspace, type Screens, type Task, type ViewProps } from "../shell";
 import { taskKey } from "../tasks/taskKey";
 import { Timeline } from "./Timeline";
@@ -7,6 +8,7 @@ export function TimelineView({ tasks }: ViewProps) {
   const projects = useWorkspace().data.projects;
   const { shownMonth } = useArrangement();
   const { setShownMonth, openTask } = useShellActions();
+  const reschedule = useReschedule();
   return (
     <Timeline
       tasks={tasks}
@@ -14,6 +16,7 @@ export function TimelineView({ tasks }: ViewProps) {
       setShownMonth={setShownMonth}
       keyOf={(task: Task) => taskKey(task, projects)}
       openTask={openTask}
+      reschedule={reschedule}
     />
   );
 }
