@@ -16,5 +16,5 @@ npx vitest run --config apps/web/vite.config.ts "${workers[@]}"
 for zone in America/New_York Europe/Berlin; do
   echo "--- date rules in $zone"
   TZ=$zone npx vitest run --config apps/web/vite.config.ts "${workers[@]}" \
-    core/records/days workspace/dates workspace/calendar workspace/timeline
+    core/records/days workspace/dates workspace/calendar workspace/timeline workspace/reschedule
 done

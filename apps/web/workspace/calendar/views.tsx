@@ -1,3 +1,4 @@
+import { useReschedule } from "../reschedule";
 import { useArrangement, useShellActions, useWorkspace, type Screens, type ViewProps } from "../shell";
 import { Calendar } from "./Calendar";
 
@@ -6,6 +7,7 @@ export function CalendarView({ tasks }: ViewProps) {
   const { isViewer } = useWorkspace();
   const { shownMonth } = useArrangement();
   const { setShownMonth, newTask, openTask } = useShellActions();
+  const reschedule = useReschedule();
   return (
     <Calendar
       tasks={tasks}
@@ -14,6 +16,7 @@ export function CalendarView({ tasks }: ViewProps) {
       isViewer={isViewer}
       newTask={newTask}
       openTask={openTask}
+      reschedule={reschedule}
     />
   );
 }
