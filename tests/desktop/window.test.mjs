@@ -199,6 +199,34 @@ describe("main window", () => {
     }
   });
 
+  it("grants desktop notifications to the app's page and to no other page", async () => {
+    const ask = "Notification.requestPermission().then(arguments[arguments.length - 1])";
+    // A page without the permission gets the notification's "error" event.
+    const show = `const done = arguments[arguments.length - 1];
+      const notification = new Notification("Probe", { body: "from the test" });
+      notification.onerror = () => done("error");
+      notification.onshow = () => done("shown");`;
+    // Told ahead, WebKit never has to ask: the page reads the permission as granted.
+    assert.equal(await session.execute("return Notification.permission"), "granted");
+
+    const https = await startHttpsServer((req, res) => {
+      res.writeHead(200, { "content-type": "text/html" });
+      res.end("<!doctype html><title>elsewhere</title><p>elsewhere</p>");
+    });
+    const app = await session.execute("return location.href");
+    try {
+      await session.command("POST", "/url", { url: `${https.origin}/page` });
+      assert.equal(await session.execute("return location.origin"), https.origin);
+      assert.notEqual(await session.execute("return Notification.permission"), "granted");
+      assert.equal(await session.executeAsync(ask), "denied");
+      assert.equal(await session.executeAsync(show), "error");
+    } finally {
+      await session.command("POST", "/url", { url: app });
+      await https.stop();
+    }
+    assert.equal(await session.execute("return Notification.permission"), "granted");
+  });
+
   it("refuses to shrink below 390 × 620 and has no upper limit", async () => {
     const rows = [
       [{ width: 200, height: 300 }, [390, 620]],

@@ -1,5 +1,7 @@
 #include "core/app/context.hpp"
 
+#include "core/app/origin.hpp"
+
 #include <algorithm>
 
 // Set by the build to the origin the client was built for; the same default as the client's.
@@ -64,6 +66,7 @@ app_context build_context(const assets::asset_table& assets) {
       .keyboard_zoom = false,
   });
   ctx.content_policy = content_policy_for(built_device_api_origin());
+  ctx.permissions = shell::host_permissions(app_origin);
   ctx.assets = &assets;
   return ctx;
 }

@@ -7,6 +7,7 @@
 
 #include "core/app/origin.hpp"
 #include "core/assets/asset_table.hpp"
+#include "core/shell/permission_rules.hpp"
 
 namespace orbilo::app {
 
@@ -40,13 +41,14 @@ struct window_config {
   bool keyboard_zoom = false;  // page zoom with Ctrl and plus, minus or 0
 };
 
-// The shells offer none of the built-in window features a permission list would grant,
-// and the page's one command reaches the shell as the command table it is handed, so the
-// context carries neither a permission list nor a list of command names.
+// The page's one command reaches the shell as the command table it is handed, so the
+// context carries no list of command names. The permission list is all the page may have
+// of the platform beyond the web: the shells refuse every other request.
 struct app_context {
   identity id;
   std::vector<window_config> windows;
   std::string content_policy;
+  std::vector<shell::permission_grant> permissions;
   const assets::asset_table* assets = nullptr;
 };
 

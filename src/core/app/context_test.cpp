@@ -38,6 +38,9 @@ TEST(Context, HoldsTheFixedIdentityAndWindow) {
   EXPECT_EQ(ctx.id.package_name, "orbilo");
   EXPECT_EQ(ctx.assets, &table);
   EXPECT_EQ(ctx.content_policy, content_policy_for(built_device_api_origin(), bridge_sources));
+  ASSERT_EQ(ctx.permissions.size(), 1u);
+  EXPECT_EQ(ctx.permissions[0].kind, shell::permission_kind::notifications);
+  EXPECT_EQ(ctx.permissions[0].origin, app_origin);
 
   ASSERT_EQ(ctx.windows.size(), 1u);
   const window_config& main = ctx.windows.front();

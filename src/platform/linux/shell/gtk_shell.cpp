@@ -12,6 +12,7 @@
 #include "platform/linux/shell/automation.hpp"
 #include "platform/linux/shell/bridge.hpp"
 #include "platform/linux/shell/navigation.hpp"
+#include "platform/linux/shell/permissions.hpp"
 #include "platform/linux/shell/profile_lock.hpp"
 #include "platform/linux/shell/scheme_handler.hpp"
 #include "platform/linux/shell/trusted_cert.hpp"
@@ -168,6 +169,7 @@ std::optional<std::string> run(const app::app_context& app, const command_handle
   g_signal_connect(view, "close", G_CALLBACK(close_window), window);
   // WebKitGTK has no zoom keys of its own: they exist only when the window asks for them.
   if (config.keyboard_zoom) g_signal_connect(window, "key-press-event", G_CALLBACK(on_zoom_key), view);
+  install_permissions(context, view, GTK_WINDOW(window), app.permissions);
   allow_automation(context, view);
 
   webkit_web_view_load_uri(view, address.c_str());

@@ -33,11 +33,25 @@ inline constexpr GUID iid_source_changed = {0x3c067f9f, 0x5388, 0x4772, {0x8b, 0
 inline constexpr GUID iid_new_window_requested = {0xd4c185fe, 0xc81c, 0x4989, {0x97, 0xaf, 0x2d, 0x3f, 0xa7, 0xab, 0x56, 0x51}};
 // {efedc989-c396-41ca-83f7-07f845a55724}
 inline constexpr GUID iid_download_starting = {0xefedc989, 0xc396, 0x41ca, {0x83, 0xf7, 0x07, 0xf8, 0x45, 0xa5, 0x57, 0x24}};
+// {7079a1f0-cf14-4046-8e26-46bf54163673}
+inline constexpr GUID iid_permission_requested = {0x7079a1f0, 0xcf14, 0x4046, {0x8e, 0x26, 0x46, 0xbf, 0x54, 0x16, 0x36, 0x73}};
 // {20d02d59-6df2-42dc-bd06-f98a694b1302}: ICoreWebView2_4, which adds DownloadStarting.
 inline constexpr GUID iid_core_webview2_4 = {0x20d02d59, 0x6df2, 0x42dc, {0xbd, 0x06, 0xf9, 0x8a, 0x69, 0x4b, 0x13, 0x02}};
 
 enum COREWEBVIEW2_WEB_RESOURCE_CONTEXT { COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL = 0 };
 enum COREWEBVIEW2_MOVE_FOCUS_REASON { COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC = 0 };
+enum COREWEBVIEW2_PERMISSION_KIND {
+  COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION = 0,
+  COREWEBVIEW2_PERMISSION_KIND_MICROPHONE = 1,
+  COREWEBVIEW2_PERMISSION_KIND_CAMERA = 2,
+  COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION = 3,
+  COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS = 4,
+};
+enum COREWEBVIEW2_PERMISSION_STATE {
+  COREWEBVIEW2_PERMISSION_STATE_DEFAULT = 0,
+  COREWEBVIEW2_PERMISSION_STATE_ALLOW = 1,
+  COREWEBVIEW2_PERMISSION_STATE_DENY = 2,
+};
 
 struct ICoreWebView2;
 struct ICoreWebView2Controller;
@@ -93,6 +107,14 @@ struct ICoreWebView2DownloadStartingEventArgs : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR path) = 0;
 };
 
+struct ICoreWebView2PermissionRequestedEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* kind) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated() = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_State() = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE state) = 0;
+};
+
 // The handlers the shell implements: IUnknown and Invoke.
 struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT result, ICoreWebView2Environment* environment) = 0;
@@ -120,6 +142,9 @@ struct ICoreWebView2NewWindowRequestedEventHandler : IUnknown {
 };
 struct ICoreWebView2DownloadStartingEventHandler : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2DownloadStartingEventArgs* args) = 0;
+};
+struct ICoreWebView2PermissionRequestedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2PermissionRequestedEventArgs* args) = 0;
 };
 
 struct ICoreWebView2Settings : IUnknown {
@@ -165,7 +190,8 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE remove_FrameNavigationCompleted() = 0;
   virtual HRESULT STDMETHODCALLTYPE add_ScriptDialogOpening() = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_ScriptDialogOpening() = 0;
-  virtual HRESULT STDMETHODCALLTYPE add_PermissionRequested() = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* handler,
+                                                             EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_PermissionRequested() = 0;
   virtual HRESULT STDMETHODCALLTYPE add_ProcessFailed() = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_ProcessFailed() = 0;

@@ -17,6 +17,7 @@
 #include "platform/windows/shell/message_path.hpp"
 #include "platform/windows/shell/navigation.hpp"
 #include "platform/windows/shell/page_script.hpp"
+#include "platform/windows/shell/permissions.hpp"
 #include "platform/windows/shell/webview2.hpp"
 #include "platform/windows/shell/wide_text.hpp"
 
@@ -229,6 +230,8 @@ HRESULT on_controller(shell_state& state, HRESULT result, ICoreWebView2Controlle
   if (!install_asset_requests(state.webview.Get(), state.environment.Get(), state.window, state.app))
     return fail(state, "cannot serve the app origin");
   if (!install_navigation(state.webview.Get())) return fail(state, "cannot watch the web view's navigation");
+  if (!install_permissions(state.webview.Get(), state.app.permissions))
+    return fail(state, "cannot answer the web view's permission requests");
 
   std::wstring script = to_wide(bridge::with_run_key(page_script, run_key));
   auto* added = make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
