@@ -56,6 +56,8 @@ export interface Attachment {
   readonly id: number;
   readonly name: string;
   readonly uploader: number;
+  /** In bytes; a server may leave it out. */
+  readonly size?: number;
 }
 
 export interface Task {

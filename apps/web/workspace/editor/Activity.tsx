@@ -2,6 +2,8 @@ import { Send } from "lucide-react";
 import { useState } from "react";
 import type { FeedEntry, Snapshot } from "../../core/records";
 import { AvatarChip } from "../../shared/avatars";
+import { exactTime, relativeTime } from "../dates";
+import { useNow } from "../dates/useNow";
 import "./editor.css";
 
 type People = Pick<Snapshot, "members" | "feed">;
@@ -19,6 +21,7 @@ type Props = {
 /** The comment form and the task's feed entries, in feed order. */
 export function Activity({ snapshot, task, inFlight, onComment, className = "task-section" }: Props) {
   const entries = snapshot.feed.filter((entry) => entry.task === task);
+  const now = useNow();
   if (!onComment && entries.length === 0) return null;
   return (
     <section className={className} aria-label="Activity">
@@ -27,7 +30,7 @@ export function Activity({ snapshot, task, inFlight, onComment, className = "tas
       {entries.length > 0 && (
         <ol className="feed-entries">
           {entries.map((entry) => (
-            <FeedRow key={entry.id} snapshot={snapshot} entry={entry} />
+            <FeedRow key={entry.id} snapshot={snapshot} entry={entry} now={now} />
           ))}
         </ol>
       )}
@@ -53,14 +56,22 @@ function CommentForm({ inFlight, onComment }: { inFlight: boolean; onComment: No
   );
 }
 
-function FeedRow({ snapshot, entry }: { snapshot: People; entry: FeedEntry }) {
+function FeedRow({ snapshot, entry, now }: { snapshot: People; entry: FeedEntry; now: Date }) {
   const author = snapshot.members.find((m) => m.id === entry.author);
   return (
     <li className="feed-entry">
       <AvatarChip person={author} />
-      <div>
-        <strong>{author?.name ?? ""}</strong>
-        {entry.id < 0 && <span className="waiting-mark">Waiting to be sent</span>}
+      <div className="feed-text">
+        <div className="feed-head">
+          <strong>{author?.name ?? ""}</strong>
+          {entry.id < 0 ? (
+            <span className="waiting-mark">Waiting to be sent</span>
+          ) : (
+            <time className="feed-time" dateTime={entry.created_at} title={exactTime(entry.created_at)}>
+              {relativeTime(entry.created_at, now)}
+            </time>
+          )}
+        </div>
         <p className="feed-body">{entry.body}</p>
       </div>
     </li>

@@ -1,5 +1,6 @@
 import { Download, Paperclip, Trash } from "lucide-react";
 import { attachmentsOf, type Attachment, type Task } from "../../core/records";
+import { formatSize } from "./files";
 import "./editor.css";
 
 type Props = {
@@ -25,6 +26,7 @@ export function AttachmentList({ task, inFlight, onDownload, onRemove, canRemove
           <li key={attachment.id}>
             <Paperclip size={15} aria-hidden="true" />
             <span className="file-name">{attachment.name}</span>
+            {isSize(attachment.size) && <span className="file-size">{formatSize(attachment.size)}</span>}
             {/* A file still kept on this computer has nothing on the server to download or remove yet. */}
             {attachment.id < 0 ? (
               <span className="waiting-mark">Waiting to be sent</span>
@@ -60,3 +62,5 @@ export function AttachmentList({ task, inFlight, onDownload, onRemove, canRemove
     </section>
   );
 }
+
+const isSize = (size: unknown): size is number => typeof size === "number" && Number.isFinite(size) && size >= 0;

@@ -53,6 +53,18 @@ describe("the Git box", () => {
 });
 
 describe("stored attachments", () => {
+  it("shows each file's size where the server gave one", () => {
+    const files = [
+      { id: 4, name: "hero.png", uploader: 2, size: 245_760 },
+      { id: 5, name: "notes.txt", uploader: 2, size: 812 },
+      { id: 6, name: "old.bin", uploader: 2 },
+    ];
+    const stored = task(12, { attachments: files });
+    renderEditor({ snapshot: snapshot("member", { tasks: [stored] }), task: stored });
+    const rows = within(screen.getByRole("region", { name: "Attachments" })).getAllByRole("listitem");
+    expect(rows.map((row) => row.querySelector(".file-size")?.textContent ?? null)).toEqual(["240 KB", "812 B", null]);
+  });
+
   it("downloads by going to the address in the answer", async () => {
     const { save, navigate } = renderEditor({
       snapshot: snapshot("member"),
@@ -88,6 +100,30 @@ describe("stored attachments", () => {
 });
 
 describe("activity", () => {
+  it.each([
+    ["2026-03-01T10:05:00Z", "5 min ago"],
+    ["2026-03-01T12:30:00Z", "Today 10:00"],
+    ["2026-03-02T09:00:00Z", "Yesterday 10:00"],
+    ["2026-03-20T09:00:00Z", "Mar 1"],
+  ])("tells when each entry was made, at %s as %s, with the exact time as tooltip", (now, text) => {
+    vi.useFakeTimers({ toFake: ["Date"] });
+    vi.setSystemTime(new Date(now));
+    // The entry was made at 10:00 UTC; the rows read local time, so the zone is fixed for them.
+    const zone = process.env.TZ;
+    process.env.TZ = "UTC";
+    try {
+      renderEditor({ snapshot: snapshot(), task: task(12) });
+      const time = within(screen.getByRole("region", { name: "Activity" })).getByText(text);
+      expect(time.tagName).toBe("TIME");
+      expect(time.getAttribute("dateTime")).toBe("2026-03-01T10:00:00Z");
+      expect(time.getAttribute("title")).toBe(new Date("2026-03-01T10:00:00Z").toLocaleString());
+    } finally {
+      process.env.TZ = zone;
+      if (zone === undefined) delete process.env.TZ;
+      vi.useRealTimers();
+    }
+  });
+
   it("lists the task's entries with line breaks kept", () => {
     renderEditor({ snapshot: snapshot(), task: task(12) });
     const activity = screen.getByRole("region", { name: "Activity" });

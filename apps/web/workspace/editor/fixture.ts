@@ -28,7 +28,7 @@ export function snapshot(role: Role = "owner", fields: Partial<Snapshot> = {}): 
     projects: PROJECTS,
     members: MEMBERS,
     tasks: [
-      task(12, { title: "Landing page", attachments: [{ id: 4, name: "hero.png", uploader: 2 }] }),
+      task(12, { title: "Landing page", attachments: [{ id: 4, name: "hero.png", uploader: 2, size: 245_760 }] }),
       task(21, { project: 2, title: "Offline mode", issue: 8, url: "https://github.com/acme/app/issues/8", sync: "synced", status: "In Review" }),
     ],
     feed: [
