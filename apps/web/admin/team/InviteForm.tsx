@@ -3,7 +3,7 @@ import { useId, useState, type FormEvent } from "react";
 import { messageOf } from "../../core/session";
 import { useScope, useWorkspace } from "../../workspace/shell";
 import { AddressChips } from "./AddressChips";
-import { INVALID_LIST, isSendable } from "./addresses";
+import { INVALID_LIST, isFixed, isSendable } from "./addresses";
 import { commitText, EMPTY_BOX, type ChipBox } from "./chips";
 import { inviteOutcome, SEND_FAILED } from "./outcome";
 
@@ -22,6 +22,11 @@ export function InviteForm() {
   const ids = { project: useId(), input: useId(), hint: useId() };
   // A project that left the snapshot while the dialog was open gives way to the first one.
   const project = projects.some((p) => p.id === chosen) ? chosen : (projects[0]?.id ?? 0);
+  // The refusal of the list goes as soon as what it pointed at is fixed.
+  const changeBox = (next: ChipBox) => {
+    setBox(next);
+    if (error === INVALID_LIST && isFixed(next.chips)) setError("");
+  };
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
@@ -70,7 +75,7 @@ export function InviteForm() {
       <label className="team-label" htmlFor={ids.input}>
         Email addresses
       </label>
-      <AddressChips box={box} onChange={setBox} disabled={inFlight} inputId={ids.input} hintId={ids.hint} />
+      <AddressChips box={box} onChange={changeBox} disabled={inFlight} inputId={ids.input} hintId={ids.hint} />
       <p id={ids.hint} className="team-hint">
         Separate emails with commas. Guests can edit only invited projects. Links expire in 48 hours.
       </p>

@@ -83,6 +83,20 @@ describe("the Team dialog", () => {
     }
   });
 
+  it("takes back the refusal once the highlighted address is removed", async () => {
+    const { user, save } = await openTeam({ answer: async () => ({ sent: 1, existing: [], failed: [] }) });
+    await user.click(addressInput());
+    await user.paste("ok@x.io, not-an-address ");
+    await user.click(send());
+    expect(within(dialog()).getByRole("alert").textContent).toBe(INVALID_LIST);
+    await user.click(screen.getByRole("button", { name: "Remove ok@x.io" }));
+    // Still one to fix: the refusal stays.
+    expect(within(dialog()).getByRole("alert").textContent).toBe(INVALID_LIST);
+    await user.click(screen.getByRole("button", { name: "Remove not-an-address" }));
+    expect(within(dialog()).queryByRole("alert")).toBeNull();
+    expect(save).not.toHaveBeenCalled();
+  });
+
   it("highlights an address that breaks the rule", async () => {
     const { user } = await openTeam();
     await user.type(addressInput(), `ok@x.io ${"a".repeat(186)}@x.io `);

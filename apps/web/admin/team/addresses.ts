@@ -14,6 +14,11 @@ export function isValidAddress(address: string): boolean {
   return [...address].length <= ADDRESS_MAX_CHARS && ADDRESS.test(address);
 }
 
+/** Nothing in the list to fix: at most 25 addresses, none highlighted. */
+export function isFixed(list: readonly string[]): boolean {
+  return list.length <= BATCH_MAX && list.every(isValidAddress);
+}
+
 /** A list that may go out: 1 to 25 addresses, every one valid. */
 export function isSendable(list: readonly string[]): boolean {
   return list.length >= 1 && list.length <= BATCH_MAX && list.every(isValidAddress);

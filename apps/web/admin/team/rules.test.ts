@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { ADDRESS_MAX_CHARS, isSendable, isValidAddress } from "./addresses";
+import { ADDRESS_MAX_CHARS, isFixed, isSendable, isValidAddress } from "./addresses";
 import { DELIVERY_FAILED, inviteOutcome, statusText } from "./outcome";
 
 const local = (n: number) => "a".repeat(n);
@@ -26,15 +26,17 @@ describe("the address rule", () => {
     expect(isValidAddress(address)).toBe(valid);
   });
 
+  // [list, may be sent, nothing left to fix]
   it.each([
-    ["no address", [], false],
-    ["one", many(1), true],
-    ["25", many(25), true],
-    ["26", many(26), false],
-    ["a 191-character address among valid ones", [...many(2), atLength(191)], false],
-    ["an invalid address among valid ones", [...many(3), "nope"], false],
-  ])("a list of %s may be sent: %s", (_, list, sendable) => {
+    ["no address", [], false, true],
+    ["one", many(1), true, true],
+    ["25", many(25), true, true],
+    ["26", many(26), false, false],
+    ["a 191-character address among valid ones", [...many(2), atLength(191)], false, false],
+    ["an invalid address among valid ones", [...many(3), "nope"], false, false],
+  ])("a list of %s may be sent: %s", (_, list, sendable, fixed) => {
     expect(isSendable(list)).toBe(sendable);
+    expect(isFixed(list)).toBe(fixed);
   });
 });
 
