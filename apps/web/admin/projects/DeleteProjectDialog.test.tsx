@@ -27,6 +27,11 @@ describe("the Delete project dialog", () => {
     expect(rendered.save).not.toHaveBeenCalled();
   });
 
+  it("speaks of a single task in the singular", async () => {
+    await openDelete("Operations");
+    expect(dialog().textContent).toContain("Permanently delete Operations and its 1 task, comments, attachments and invitations?");
+  });
+
   it("names the provider where the repository stays", async () => {
     await openDelete("Mobile app");
     expect(screen.getByText("The linked repository and its issues will stay on GitHub.")).toBeTruthy();

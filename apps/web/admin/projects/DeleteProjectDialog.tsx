@@ -6,6 +6,7 @@ import { TextField } from "../forms";
 import { confirmsCode } from "./code";
 import { projectTaskCount } from "./tasks";
 import { useOpenScope } from "./useOpenScope";
+import { counted } from "../../shared/counted";
 
 /** The body of the dialog "Delete project": the owner types the project's code to confirm. */
 export function DeleteProjectDialog() {
@@ -41,7 +42,7 @@ export function DeleteProjectDialog() {
       }}
     >
       <p className="dialog-text">
-        Permanently delete <strong>{project.name}</strong> and its {count} tasks, comments, attachments and invitations? This cannot be undone.
+        Permanently delete <strong>{project.name}</strong> and its {counted(count, "task", "tasks")}, comments, attachments and invitations? This cannot be undone.
       </p>
       {project.provider && <p className="dialog-text">The linked repository and its issues will stay on {providerName(project.provider)}.</p>}
       <TextField
