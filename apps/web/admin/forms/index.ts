@@ -1,1 +1,2 @@
+export { CopyButton, NO_CLIPBOARD } from "./CopyButton";
 export { TextField } from "./TextField";

@@ -1,4 +1,4 @@
-import { screen, waitFor, within } from "@testing-library/react";
+import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { Snapshot } from "../../core/records";
@@ -54,6 +54,55 @@ beforeEach(() => {
   send.mockReset();
 });
 
+describe("copying the codes", () => {
+  function stubClipboard(writeText: (text: string) => Promise<void>) {
+    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+  }
+
+  it("copies the set-up key without its groups' spaces, from the button or the field", async () => {
+    const written = vi.fn(async () => {});
+    serve({ security: () => ({ secret: "JBSWY3DPEHPK3PXP", proof: "p1" }) });
+    const { user } = await openSecurity();
+    await fill(user, field("Current password"), "pw");
+    await user.click(body().getByRole("button", { name: "Set up two-factor authentication" }));
+    const key = await arrived("Setup key");
+    // The user-event set-up brings a clipboard of its own.
+    stubClipboard(written);
+    await user.click(body().getByRole("button", { name: "Copy key" }));
+    expect(written).toHaveBeenCalledWith("JBSWY3DPEHPK3PXP");
+    expect(await screen.findByText("Copied")).toBeTruthy();
+
+    // The copy the platform makes of the field, whole and in part.
+    const copied = (from: number, to: number) => {
+      const clipboardData = { setData: vi.fn() };
+      key.setSelectionRange(from, to);
+      expect(fireEvent.copy(key, { clipboardData })).toBe(false);
+      return clipboardData.setData.mock.calls;
+    };
+    expect(copied(0, key.value.length)).toEqual([["text/plain", "JBSWY3DPEHPK3PXP"]]);
+    expect(copied(5, 14)).toEqual([["text/plain", "Y3DPEHPK"]]);
+  });
+
+  it.each([
+    ["says Copied", async () => {}, "Copied", null],
+    ["asks for a manual copy when the clipboard refuses", async () => Promise.reject(new Error("denied")), null, "Select and copy the code manually."],
+  ])("copies the recovery code and %s", async (_, writeText, notice, error) => {
+    const written = vi.fn(writeText);
+    serve({ security: (sent) => (sent.step === "setup" ? { secret: "JBSWY3DPEHPK3PXP", proof: "p1" } : { backup: "AB12-CD34-EF56-GH78" }) });
+    const { user } = await openSecurity();
+    await fill(user, field("Current password"), "pw");
+    await user.click(body().getByRole("button", { name: "Set up two-factor authentication" }));
+    await fill(user, await arrived("Authenticator code"), "123456");
+    await user.click(body().getByRole("button", { name: "Confirm setup" }));
+    await arrived("Recovery code");
+    stubClipboard(written);
+    await user.click(body().getByRole("button", { name: "Copy code" }));
+    expect(written).toHaveBeenCalledWith("AB12-CD34-EF56-GH78");
+    if (notice) expect(await screen.findByText(notice)).toBeTruthy();
+    if (error) expect((await body().findByRole("alert")).textContent).toBe(error);
+  });
+});
+
 describe("turning two-factor sign-in on", () => {
   it("sets up with the password alone, confirms with the proof, the kept password and the code, then shows the recovery code", async () => {
     serve({
@@ -67,7 +116,7 @@ describe("turning two-factor sign-in on", () => {
     await user.click(body().getByRole("button", { name: "Set up two-factor authentication" }));
     expect(securityCalls()).toEqual([{ password: "pw", step: "setup" }]);
 
-    expect((await arrived("Setup key")).value).toBe("JBSWY3DPEHPK3PXP");
+    expect((await arrived("Setup key")).value).toBe("JBSW Y3DP EHPK 3PXP");
     expect(body().getByRole("img", { name: "QR code of the setup key" }).querySelector("path")?.getAttribute("d")).toMatch(/^M4 4h1/);
     expect(document.activeElement?.outerHTML).toBe(field("Authenticator code").outerHTML);
     expect(field("Current password").value).toBe("pw");
@@ -103,7 +152,7 @@ describe("turning two-factor sign-in on", () => {
     await user.click(body().getByRole("button", { name: "Confirm setup" }));
 
     expect((await body().findByRole("alert", {}, later)).textContent).toBe("The authenticator code is not correct. Enter the current code from your app.");
-    expect(field("Setup key").value).toBe("JBSWY3DPEHPK3PXP");
+    expect(field("Setup key").value).toBe("JBSW Y3DP EHPK 3PXP");
     await fill(user, field("Authenticator code"), "123456");
     await user.click(body().getByRole("button", { name: "Confirm setup" }));
     expect(securityCalls()[2]).toEqual({ password: "pw", otp: "123456", proof: "p1", step: "confirm" });

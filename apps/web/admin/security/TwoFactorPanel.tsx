@@ -1,10 +1,10 @@
-import { useState, type FormEvent } from "react";
+import { useState, type ClipboardEvent, type FormEvent } from "react";
 import { sendDirect, type SecurityAnswer } from "../../core/actions";
 import { messageOf } from "../../core/session";
 import { useShellActions } from "../../workspace/shell";
-import { TextField } from "../forms";
+import { CopyButton, TextField } from "../forms";
 import { SetupQr } from "./SetupQr";
-import { PRIMARY_LABEL, asksForCode, finishesStep, securityRequest, securityStep } from "./rules";
+import { PRIMARY_LABEL, asksForCode, finishesStep, groupedKey, plainKey, securityRequest, securityStep } from "./rules";
 
 const FALLBACK = "The security settings could not be changed. Please try again.";
 
@@ -24,7 +24,7 @@ export function TwoFactorPanel({ on, account, report }: Props) {
   const [otp, setOtp] = useState("");
   const withCode = asksForCode(on, last);
 
-  if (last.backup) return <RecoveryCode code={last.backup} />;
+  if (last.backup) return <RecoveryCode code={last.backup} onCopied={() => setNotice("Copied")} report={report} />;
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
@@ -57,7 +57,18 @@ export function TwoFactorPanel({ on, account, report }: Props) {
         <div className="setup-key">
           <p className="muted-text">Enter this setup key in your authenticator, then confirm the six-digit code within ten minutes.</p>
           <SetupQr secret={last.secret} account={account} />
-          <TextField label="Setup key" name="secret" readOnly value={last.secret} className="code-text" onFocus={(event) => event.target.select()} />
+          <div className="code-row">
+            <TextField
+              label="Setup key"
+              name="secret"
+              readOnly
+              value={groupedKey(last.secret)}
+              className="code-text"
+              onFocus={(event) => event.target.select()}
+              onCopy={(event) => copyPlain(event, plainKey(last.secret!))}
+            />
+            <CopyButton text={plainKey(last.secret)} label="Copy key" onCopied={() => setNotice("Copied")} report={report} />
+          </div>
         </div>
       )}
       {withCode && (
@@ -80,11 +91,24 @@ export function TwoFactorPanel({ on, account, report }: Props) {
   );
 }
 
-function RecoveryCode({ code }: { code: string }) {
+// The groups are for the eye; a copy of the field, whole or in part, leaves out their spaces.
+function copyPlain(event: ClipboardEvent<HTMLInputElement>, key: string) {
+  const field = event.currentTarget;
+  const start = field.selectionStart ?? 0;
+  const end = field.selectionEnd ?? field.value.length;
+  const chosen = start === end ? key : field.value.slice(start, end).replace(/\s/g, "");
+  event.clipboardData.setData("text/plain", chosen);
+  event.preventDefault();
+}
+
+function RecoveryCode({ code, onCopied, report }: { code: string; onCopied(): void; report(message: string): void }) {
   return (
     <div className="recovery-code">
       <p>Save this one-time recovery code somewhere safe. Using it at sign-in disables two-factor authentication.</p>
-      <TextField label="Recovery code" readOnly value={code} className="code-text" onFocus={(event) => event.target.select()} />
+      <div className="code-row">
+        <TextField label="Recovery code" readOnly value={code} className="code-text" onFocus={(event) => event.target.select()} />
+        <CopyButton text={code} label="Copy code" onCopied={onCopied} report={report} />
+      </div>
     </div>
   );
 }

@@ -1,7 +1,7 @@
 import qrcode from "qrcode-generator";
 import { describe, expect, it } from "vitest";
 import { QUIET_ZONE, qrPath } from "./qr";
-import { PRIMARY_LABEL, asksForCode, authenticatorAccount, otpauthAddress, securityRequest, securityStep } from "./rules";
+import { PRIMARY_LABEL, asksForCode, authenticatorAccount, groupedKey, otpauthAddress, plainKey, securityRequest, securityStep } from "./rules";
 
 describe("the two-factor step", () => {
   it.each([
@@ -35,6 +35,16 @@ describe("the authenticator address", () => {
     [{ name: "Ada Park", email: "" }, "Ada Park"],
   ])("lists %j under %j", (me, account) => {
     expect(authenticatorAccount(me)).toBe(account);
+  });
+
+  it.each([
+    ["JBSWY3DPEHPK3PXP", "JBSW Y3DP EHPK 3PXP", "JBSWY3DPEHPK3PXP"],
+    ["JBSWY3DPEHPK3PXPJB", "JBSW Y3DP EHPK 3PXP JB", "JBSWY3DPEHPK3PXPJB"],
+    ["jbsw y3dp ehpk 3pxp====", "jbsw y3dp ehpk 3pxp", "jbswy3dpehpk3pxp"],
+    ["", "", ""],
+  ])("shows the key %j as %j and copies it as %j", (secret, shown, copied) => {
+    expect(groupedKey(secret)).toBe(shown);
+    expect(plainKey(secret)).toBe(copied);
   });
 
   it("names the issuer Orbilo and the account, with the key", () => {

@@ -32,6 +32,12 @@ export function securityRequest(fields: { password: string; otp?: string }, on: 
 /** A finished step: its answer asks for a fresh snapshot, which carries the new status. */
 export const finishesStep = (answer: SecurityAnswer): boolean => Boolean(answer.backup || answer.ok);
 
+/** The set-up key as authenticator apps take it: no spaces, no padding. */
+export const plainKey = (secret: string): string => secret.replace(/[\s=]/g, "");
+
+/** The set-up key in groups of four characters, to read and type without losing one's place. */
+export const groupedKey = (secret: string): string => plainKey(secret).match(/.{1,4}/g)?.join(" ") ?? "";
+
 const ISSUER = "Orbilo";
 
 /** What authenticator apps list the code under: the sign-in address, or the name where the server sent none. */
@@ -46,6 +52,6 @@ export function authenticatorAccount(me: Pick<CurrentUser, "name" | "email">): s
  */
 export function otpauthAddress(secret: string, account: string): string {
   const label = `${encodeURIComponent(ISSUER)}:${encodeURIComponent(account)}`;
-  const query = new URLSearchParams({ secret: secret.replace(/[\s=]/g, ""), issuer: ISSUER });
+  const query = new URLSearchParams({ secret: plainKey(secret), issuer: ISSUER });
   return `otpauth://totp/${label}?${query.toString()}`;
 }

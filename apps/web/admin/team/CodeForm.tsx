@@ -1,8 +1,7 @@
-import { Copy } from "lucide-react";
 import { useId, useState, type FormEvent } from "react";
 import { useDialog, useShellActions, useWorkspace } from "../../workspace/shell";
+import { CopyButton } from "../forms";
 
-const NO_CLIPBOARD = "Select and copy the code manually.";
 const NO_CODE = "Unable to save changes.";
 
 type CodeRole = "member" | "viewer";
@@ -22,16 +21,6 @@ export function CodeForm() {
       if (typeof code === "string" && code) setInviteCode(code);
       else setError(NO_CODE);
     });
-  };
-
-  const copy = async () => {
-    try {
-      await navigator.clipboard.writeText(inviteCode);
-      setError("");
-      setNotice("Copied");
-    } catch {
-      setError(NO_CLIPBOARD);
-    }
   };
 
   return (
@@ -60,10 +49,7 @@ export function CodeForm() {
               value={inviteCode}
               onFocus={(event) => event.currentTarget.select()}
             />
-            <button type="button" className="button" onClick={() => void copy()}>
-              <Copy size={15} aria-hidden="true" />
-              Copy code
-            </button>
+            <CopyButton text={inviteCode} label="Copy code" onCopied={() => setNotice("Copied")} report={setError} />
           </div>
         </>
       )}
