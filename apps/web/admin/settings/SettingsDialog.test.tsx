@@ -29,6 +29,19 @@ describe("the Settings dialog", () => {
     expect(dialogTitle()).toBe(title);
   });
 
+  it("keeps the Desktop notifications switch on this computer, on until turned off", async () => {
+    renderWorkspace(twoSpaces());
+    await user().click(screen.getByRole("button", { name: "My account" }));
+    const toggle = within(dialog()).getByRole("switch", { name: "Desktop notifications" });
+    expect(toggle).toHaveProperty("checked", true);
+    await user().click(toggle);
+    expect(toggle).toHaveProperty("checked", false);
+    expect(localStorage.getItem("cq-notify")).toBe("0");
+    await user().click(within(dialog()).getByText("Desktop notifications"));
+    expect(toggle).toHaveProperty("checked", true);
+    expect(localStorage.getItem("cq-notify")).toBe("1");
+  });
+
   it.each([
     ["Sign out", {}],
     ["Sign out all devices", { all: true }],

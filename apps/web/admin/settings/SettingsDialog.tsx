@@ -3,6 +3,7 @@ import { type DialogName, useShellActions, useWorkspace } from "../../workspace/
 import { useState } from "react";
 import { signOutQuestion } from "../../workspace/tasks/waiting";
 import { ProfileSection } from "../profile";
+import { NotificationSwitch } from "./NotificationSwitch";
 import "./settings.css";
 
 const ROWS: readonly { label: string; dialog: DialogName; icon: LucideIcon }[] = [
@@ -41,6 +42,7 @@ export function SettingsDialog() {
     <div className="settings-dialog">
       <ProfileSection />
       <div className="settings-rows">
+        <NotificationSwitch />
         {ROWS.map(({ label, dialog, icon: Icon }) => (
           <button key={label} type="button" className="settings-row" onClick={() => openDialog(dialog)}>
             <Icon size={18} aria-hidden="true" />
