@@ -37,8 +37,10 @@ export function Calendar({ tasks, shownMonth, setShownMonth, isViewer, newTask, 
   const today = todayOf();
   const cells = useMemo(() => calendarCells(shownMonth, today), [shownMonth, today]);
   const pending = usePendingDates(reschedule?.save ?? refused);
-  const shownTasks = tasks.map(pending.shown);
-  const byDay = tasksByDue(shownTasks);
+  // Only the pending dates and the tasks change the grid; a drag's moves re-render the cells alone.
+  const { revision } = pending;
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const byDay = useMemo(() => tasksByDue(tasks.map(pending.shown)), [tasks, revision]);
   // A moved task lands in another cell as a new button: the focus goes with it.
   const focusAfterMove = useRef<number | null>(null);
   const { drag, begin } = useTaskDrag((task, day) => {

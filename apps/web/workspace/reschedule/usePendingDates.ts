@@ -15,6 +15,8 @@ interface Run {
 }
 
 export interface PendingDates {
+  /** Changes whenever a task's shown dates do: a key for memoising what `shown` gives. */
+  revision: unknown;
   /** The task with the dates it is being moved to, while that save runs. */
   shown<T extends Task>(task: T): T;
   /** True while a reschedule of the task is on its way. */
@@ -61,6 +63,7 @@ export function usePendingDates(save: (task: Task, dates: TaskDates) => Promise<
   };
 
   return {
+    revision: shown,
     shown: (task) => {
       const entry = shown.get(task.id);
       if (!entry || (entry.settledAt !== undefined && task.version >= entry.settledAt)) return task;
