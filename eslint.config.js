@@ -16,7 +16,7 @@ const noFeatures = {
 // The client's layers, lowest first. A module may import its own layer and those below
 // it, never one above: what a lower layer needs from a higher one (the sign-in screen for
 // the session root, the views for the shell) is handed down by the composition root.
-const FEATURES = ["board", "calendar", "timeline", "editor", "preview", "richtext"];
+const FEATURES = ["board", "calendar", "timeline", "editor", "preview", "richtext", "reschedule", "notifications"];
 const ROOT = "(^|/)(App|main|compose|ComposedWorkspace)$";
 const above = (regex, layer) => ({ regex, message: `${layer} imports nothing from a layer above it.` });
 const LAYERS = [

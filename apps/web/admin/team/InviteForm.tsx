@@ -79,6 +79,10 @@ export function InviteForm() {
       <p id={ids.hint} className="team-hint">
         Separate emails with commas. Guests can edit only invited projects. Links expire in 48 hours.
       </p>
+      <button type="submit" className="button primary" disabled={inFlight || (box.chips.length === 0 && !box.input.trim())}>
+        <Send size={15} aria-hidden="true" /> Send invitations
+      </button>
+      {/* Below the button, so an answer never moves it from under the pointer. */}
       <p className="team-status" role="status">
         {status.trim() ? status : null}
       </p>
@@ -87,9 +91,6 @@ export function InviteForm() {
           {error}
         </p>
       )}
-      <button type="submit" className="button primary" disabled={inFlight || (box.chips.length === 0 && !box.input.trim())}>
-        <Send size={15} aria-hidden="true" /> Send invitations
-      </button>
     </form>
   );
 }

@@ -4,6 +4,7 @@ import type { Attachment } from "../../core/records";
 import type { Snapshot, Task } from "../shell";
 import { TaskDetails } from "./TaskDetails";
 import { CLOSING_CLASS, useSheetClose } from "./useSheetClose";
+import { dismissNativeTooltip } from "../../shared/nativeTooltip";
 import "./preview.css";
 
 export interface TaskSheetProps {
@@ -49,6 +50,8 @@ export function TaskSheet({ data, working, title, isViewer, inFlight, error, ope
     if (typeof element.showModal === "function") element.showModal();
     else element.setAttribute("open", "");
     element.focus();
+    // The card's tooltip would otherwise stay over the backdrop until the pointer moves.
+    dismissNativeTooltip();
   }, []);
 
   // Give the focus back to where it was (the card) once the sheet is gone, unless
@@ -109,15 +112,16 @@ export function TaskSheet({ data, working, title, isViewer, inFlight, error, ope
         </button>
       </div>
       <div className="sheet-body preview-body">
-        {error && (
-          <p className="alert" role="alert">
-            {error}
-          </p>
-        )}
         {live ? (
           <TaskDetails task={live} data={data} inFlight={inFlight} onDownload={(attachment) => download(live, attachment)} />
         ) : (
           <p>This task is no longer available.</p>
+        )}
+        {/* At the foot, held in view: at the top it pushed the attachments' buttons down. */}
+        {error && (
+          <p className="alert dialog-alert" role="alert">
+            {error}
+          </p>
         )}
       </div>
     </dialog>

@@ -1,6 +1,7 @@
 import { X } from "lucide-react";
 import { Suspense, useEffect, useId, useRef, type KeyboardEvent, type ReactNode } from "react";
 import { ErrorBoundary, PartFailed, type Recovery } from "../../core/boundary";
+import { dismissNativeTooltip } from "../../shared/nativeTooltip";
 import { dialogTitle, dialogWidth, type DialogName } from "./dialogs";
 import { useScreens } from "./screens";
 import { useDialog, useDraft, useShellActions, useToasts, useWorkspace } from "./context";
@@ -34,6 +35,8 @@ function ModalBox({ name }: { name: DialogName }) {
 
   // Move focus into the box unless its content already placed it, and give it back on close.
   useEffect(() => {
+    // A tooltip of what the pointer rested on would otherwise stay over the veil.
+    dismissNativeTooltip();
     const before = document.activeElement as HTMLElement | null;
     if (!box.current?.contains(document.activeElement)) box.current?.focus();
     return () => {
@@ -69,14 +72,15 @@ function ModalBox({ name }: { name: DialogName }) {
           </button>
         </div>
         <div className="dialog-body">
-          {error && (
-            <p className="alert" role="alert">
-              {error}
-            </p>
-          )}
           <ErrorBoundary part={`the dialog ${name}`} onClose={() => openDialog("")}>
             {Content ? <Content /> : <Unavailable />}
           </ErrorBoundary>
+          {/* At the foot, where it moves nothing above the pointer: at the top it pushed the rows down under it. */}
+          {error && (
+            <p className="alert dialog-alert" role="alert">
+              {error}
+            </p>
+          )}
         </div>
       </section>
     </div>

@@ -3,6 +3,7 @@ import { isStopped } from "../../core/outbox";
 import { waitingLabel } from "../tasks/waiting";
 import { ALL_TASKS } from "../tasks/scope";
 import { AvatarChip } from "../../shared/avatars";
+import { commandShortcut, currentPlatform } from "../../shared/shortcuts";
 import { useArrangement, useScope, useShellActions, useWorkspace } from "./context";
 import "./Header.css";
 
@@ -57,7 +58,7 @@ export function Header() {
           />
           {search === "" && (
             <kbd className="search-hint" aria-hidden="true">
-              ⌘ K
+              {commandShortcut("K", currentPlatform())}
             </kbd>
           )}
         </label>

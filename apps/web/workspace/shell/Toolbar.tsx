@@ -73,7 +73,7 @@ export function Toolbar() {
           >
             <SlidersHorizontal size={16} aria-hidden="true" />
             <span className="tool-text">Filter</span>
-            {filtered && <span className="filter-dot">•</span>}
+            {filtered && <span className="filter-dot" aria-hidden="true" />}
           </button>
           {popover === "filter" && <FilterPopover />}
         </div>

@@ -1,5 +1,6 @@
 import { fireEvent, screen } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
+import { useShellActions } from "./context";
 import { fixtureSnapshot } from "./fixture";
 import { renderScreen } from "./testing";
 import type { Role } from "../../core/records";
@@ -79,6 +80,43 @@ describe("the frame", () => {
     expect(screen.getByRole("dialog", { name: "New task" })).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Close" }));
     expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it.each([
+    ["Linux x86_64", "Ctrl K"],
+    ["Win32", "Ctrl K"],
+    ["MacIntel", "⌘ K"],
+  ])("names the search shortcut as %s does: %s", (platform, hint) => {
+    const spy = vi.spyOn(navigator, "platform", "get").mockReturnValue(platform);
+    try {
+      renderScreen();
+      expect(document.querySelector(".search-hint")?.textContent).toBe(hint);
+    } finally {
+      spy.mockRestore();
+    }
+  });
+
+  it("shows a dialog's failure at its foot, after its content, where it moves nothing above", async () => {
+    // A dialog body whose one button runs an action that the server refuses.
+    function Probe() {
+      const { runAction } = useShellActions();
+      return (
+        <ul>
+          <li>
+            <button type="button" onClick={() => void runAction("join", { code: "nope" })}>
+              Join
+            </button>
+          </li>
+        </ul>
+      );
+    }
+    const save = vi.fn(async () => Promise.reject(new Error("That code is not valid.")));
+    renderScreen({ save, dialogs: { Team: Probe } });
+    fireEvent.click(screen.getByRole("button", { name: "Team" }));
+    fireEvent.click(screen.getByRole("button", { name: "Join" }));
+    const alert = await screen.findByRole("alert");
+    expect(alert.textContent).toBe("That code is not valid.");
+    expect(document.querySelector(".dialog-body")!.lastElementChild).toBe(alert);
   });
 
   it("expands the navigation as an overlay and collapses it from the shade or a scope", () => {

@@ -78,7 +78,7 @@ describe("the filter and sort popovers", () => {
     fireEvent.change(screen.getByLabelText("Assigned to"), { target: { value: "2" } });
     expect(taskTitles()).toEqual(["Write launch copy"]);
     expect(screen.getByRole("dialog", { name: "Filter" })).toBeTruthy();
-    expect(button("Filter").textContent).toContain("•");
+    expect(button("Filter").querySelector(".filter-dot")).toBeTruthy();
     fireEvent.click(document.querySelector(".view-area")!);
     expect(screen.queryByRole("dialog", { name: "Filter" })).toBeNull();
   });
