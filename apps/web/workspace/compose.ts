@@ -1,5 +1,6 @@
 import { lazy, type ComponentType } from "react";
 import { boardViews } from "./board";
+import { desktopNotifications } from "./notifications";
 import type { Screens } from "./shell";
 
 /**
@@ -48,5 +49,6 @@ export function composeScreens(): Screens {
       ...lazyScreens(["Security"], () => import("../admin/security").then((m) => m.securityDialogs)),
       ...lazyScreens(["Waiting changes"], () => import("./outbox").then((m) => m.outboxDialogs)),
     },
+    companions: [desktopNotifications()],
   };
 }

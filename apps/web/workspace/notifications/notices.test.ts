@@ -42,6 +42,12 @@ describe("what becomes a desktop notification", () => {
     ["her own comment", base, next(base.tasks, [entry(8, 40, "comment", 1, "Noted")]), []],
     ["a comment on someone else's task", base, next(base.tasks, [entry(8, 41, "comment", 3, "Which sizes?")]), []],
     ["a comment older than the window's start", base, next(base.tasks, [entry(8, 40, "comment", 2, "From before", later(-1))]), []],
+    [
+      "a comment stamped in the window's first second, in whole seconds",
+      base,
+      next(base.tasks, [entry(8, 40, "comment", 2, "Right away", "2025-03-05T09:00:00Z")]),
+      [{ taskId: 40, title: "Plan the launch", body: "Grace Hopper: Right away" }],
+    ],
     ["a comment with an unreadable time", base, next(base.tasks, [entry(8, 40, "comment", 2, "When?", "soon")]), []],
     ["a comment already seen", next(base.tasks, [entry(8, 40, "comment", 2, "Seen")]), next(base.tasks, [entry(8, 40, "comment", 2, "Seen")]), []],
     ["another workspace's first snapshot", base, next(base.tasks, [entry(8, 40, "comment", 2, "Hi")], { space: { id: 99, name: "Other", role: "owner" } }), []],
@@ -52,7 +58,8 @@ describe("what becomes a desktop notification", () => {
       [{ taskId: 40, title: "Plan the launch", body: "Someone: Hello" }],
     ],
   ])("%s", (_, previous, current, expected) => {
-    const notices = noticesBetween(previous, current, START);
+    // The window started a moment into its first second.
+    const notices = noticesBetween(previous, current, START + 400);
     expect(notices.map(({ taskId, title, body }) => ({ taskId, title, body }))).toEqual(expected);
   });
 

@@ -11,6 +11,8 @@ export interface DesktopNotice {
 
 /** A burst after a long pause (the machine slept) shows the newest few, not dozens. */
 export const MAX_NOTICES = 5;
+/** The server stamps activity in whole seconds: a change in the window's first second is still news. */
+const STAMP_MS = 1000;
 /** Longer first lines are cut: the desktop shows two or three lines at most. */
 const LINE_MAX = 140;
 
@@ -58,5 +60,5 @@ export function noticesBetween(previous: Snapshot | null, next: Snapshot, since:
 
 function happenedSince(entry: FeedEntry, since: number): boolean {
   const at = Date.parse(entry.created_at);
-  return Number.isFinite(at) && at >= since;
+  return Number.isFinite(at) && at >= Math.floor(since / STAMP_MS) * STAMP_MS;
 }

@@ -67,6 +67,7 @@ function Shell(props: WorkspaceProps) {
                     </main>
                     <Toast />
                     <DialogFrame />
+                    <Companions />
                   </div>
                 </ToastContext.Provider>
               </DraftContext.Provider>
@@ -76,6 +77,11 @@ function Shell(props: WorkspaceProps) {
       </WorkspaceContext.Provider>
     </ActionsContext.Provider>
   );
+}
+
+function Companions() {
+  const companions = useScreens().companions ?? [];
+  return companions.map((Companion, index) => <Companion key={index} />);
 }
 
 function ViewArea() {

@@ -18,6 +18,8 @@ export interface ViewProps {
 export interface Screens {
   views: Partial<Record<View, ComponentType<ViewProps>>>;
   dialogs: Partial<Record<DialogName, ComponentType>>;
+  /** Parts that draw nothing of their own but follow the screen, as the desktop notifications do. */
+  companions?: readonly ComponentType[];
 }
 
 export const NO_SCREENS: Screens = Object.freeze({ views: Object.freeze({}), dialogs: Object.freeze({}) });

@@ -42,11 +42,12 @@ export interface ScreenOptions {
   /** Dialogs besides the preview and the inbox, which every test screen has. */
   dialogs?: Screens["dialogs"];
   outbox?: WorkspaceProps["outbox"];
+  companions?: Screens["companions"];
 }
 
 /** The table a test screen shows: the stand-in Board, the preview and the inbox, then the test's own entries. */
-export function testScreens(options: Pick<ScreenOptions, "views" | "dialogs"> = {}): Screens {
-  return { views: { Board: TaskButtons, ...options.views }, dialogs: { ...previewDialogs, ...options.dialogs } };
+export function testScreens(options: Pick<ScreenOptions, "views" | "dialogs" | "companions"> = {}): Screens {
+  return { views: { Board: TaskButtons, ...options.views }, dialogs: { ...previewDialogs, ...options.dialogs }, companions: options.companions };
 }
 
 /** Renders the screen over a fixture workspace; `rerender` swaps in a newer snapshot. */
