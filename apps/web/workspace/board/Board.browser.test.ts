@@ -104,6 +104,30 @@ describe("card heights", { timeout: 30_000 }, () => {
   });
 });
 
+describe("moving through the cards by keys", { timeout: 30_000 }, () => {
+  it("keeps each focused card whole below its lane's sticky head, going up with Shift+Tab", async () => {
+    const page = await harness.open({ width: 1440, height: 700 }, "?tasks=60");
+    await page.locator(".board").evaluate((board) => board.scrollTo(0, 900));
+    const start = page.getByRole("button", { name: /Filler task 40\b/ });
+    await start.waitFor();
+    await start.focus();
+    // How far the focused card's top stands below its lane's head (negative: under it).
+    const clearance = () =>
+      page.evaluate(() => {
+        const shell = document.activeElement?.closest(".card-shell");
+        const head = shell?.closest(".lane")?.querySelector(".lane-head");
+        if (!shell || !head) return null;
+        return Math.round(shell.getBoundingClientRect().top - head.getBoundingClientRect().bottom);
+      });
+    for (let step = 0; step < 14; step++) {
+      await page.keyboard.press("Shift+Tab");
+      // The board settles the scroll in the frame after the browser's own.
+      await expect.poll(async () => (await clearance()) ?? 0, { message: `after ${step + 1} presses` }).toBeGreaterThanOrEqual(0);
+    }
+    await page.close();
+  });
+});
+
 // Long lanes and lists mount only the cards near the visible part; scrolling,
 // moving and reading them must still work. 2,000 fillers: a thousand more cards
 // each in To Do and In Progress.

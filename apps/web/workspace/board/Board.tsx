@@ -13,6 +13,7 @@ import { boardLanes, droppedTask } from "./lanes";
 import { cardsBetween, stackOf, type Stack } from "./stack";
 import { TaskCard } from "./TaskCard";
 import { SCROLL_STEP, useScrollToCard, useViewport } from "./viewport";
+import { keepFocusedCardClearOfHead } from "./clearOfHead";
 import "./board.css";
 
 export interface BoardProps extends ViewOperations {
@@ -92,7 +93,7 @@ export function Board(props: BoardProps) {
 
   return (
     <CardActionsContext.Provider value={actions}>
-      <div ref={setScroller} className="board">
+      <div ref={setScroller} className="board" onFocus={keepFocusedCardClearOfHead}>
         {lanes.map((lane, i) => (
           <Lane
             key={lane.status}
