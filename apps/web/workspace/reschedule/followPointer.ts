@@ -19,7 +19,8 @@ export interface DragSteps {
  * Follows the pointer of a press until it is released. Until it moves past the
  * threshold nothing happens and the press stays a click; after a drag the click
  * that the release produces is swallowed, wherever it lands. Escape cancels.
- * Returns the function that stops following at once, as a cancel.
+ * Returns the function that stops following at once, for a view that goes away
+ * mid-drag: no release click is then on its way, so none is swallowed.
  */
 export function followPointer(press: { pointerId: number; clientX: number; clientY: number }, steps: DragSteps, scroller?: HTMLElement | null): () => void {
   let dragging = false;
@@ -35,30 +36,32 @@ export function followPointer(press: { pointerId: number; clientX: number; clien
   const onUp = (event: PointerEvent) => {
     if (event.pointerId !== press.pointerId) return;
     const dropped = dragging;
-    stop();
+    stop(true);
     if (dropped) steps.drop({ x: event.clientX, y: event.clientY });
   };
+  // The platform took the pointer (a touch turned into a scroll): no click follows.
   const onCancel = (event: PointerEvent) => {
-    if (event.pointerId === press.pointerId) stop();
+    if (event.pointerId === press.pointerId) stop(false);
   };
   // Capturing on the window: the shell's own Escape (which closes dialogs and clears the toast) must not see it.
   const onKey = (event: KeyboardEvent) => {
     if (event.key !== "Escape") return;
     event.preventDefault();
     event.stopPropagation();
-    stop();
+    // The button is still down: its release clicks.
+    stop(true);
   };
   const onScroll = () => {
     if (dragging) steps.move(last);
   };
 
-  function stop() {
+  function stop(releaseClicks: boolean) {
     window.removeEventListener("pointermove", onMove);
     window.removeEventListener("pointerup", onUp);
     window.removeEventListener("pointercancel", onCancel);
     window.removeEventListener("keydown", onKey, true);
     scroller?.removeEventListener("scroll", onScroll);
-    if (dragging) swallowNextClick();
+    if (dragging && releaseClicks) swallowNextClick();
     dragging = false;
     steps.end();
   }
@@ -68,7 +71,7 @@ export function followPointer(press: { pointerId: number; clientX: number; clien
   window.addEventListener("pointercancel", onCancel);
   window.addEventListener("keydown", onKey, true);
   scroller?.addEventListener("scroll", onScroll);
-  return stop;
+  return () => stop(false);
 }
 
 // The release of a drag still clicks whatever lies under it, which would open a task.

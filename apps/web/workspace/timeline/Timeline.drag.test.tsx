@@ -121,6 +121,18 @@ describe("dragging a bar", () => {
     expect(openTask).toHaveBeenCalledTimes(1);
   });
 
+  it("swallows no later click when the view goes away in the middle of a drag", () => {
+    const { unmount } = renderTimeline([week]);
+    drag(barOf("Week"), 3 * DAY, { release: false });
+    unmount();
+    const elsewhere = document.body.appendChild(document.createElement("button"));
+    const clicked = vi.fn();
+    elsewhere.addEventListener("click", clicked);
+    fireEvent.click(elsewhere);
+    expect(clicked).toHaveBeenCalledTimes(1);
+    elsewhere.remove();
+  });
+
   it("stays a click when the pointer moves less than a few pixels", () => {
     const { save, openTask } = renderTimeline([week]);
     drag(barOf("Week"), 3);
