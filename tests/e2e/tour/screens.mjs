@@ -115,6 +115,43 @@ const TASK_KEY = /^[A-Z][A-Z0-9]*-\d+$/;
 const openCard = 'document.querySelector(".task-card").click()';
 const editCard = 'const card = document.querySelector(".task-card"); card.dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 1 })); card.dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 2 }));';
 
+// A drag in progress, held for the picture: a press on the thing dragged and one move, as
+// pointer events of the page (the same in Chromium and in the real window). Leaving the
+// view for the next stop ends the drag without a save.
+const pointerDown = (el, x, y) => `
+  ${el}.dispatchEvent(new PointerEvent("pointerdown", { pointerId: 1, button: 0, buttons: 1, isPrimary: true, bubbles: true, clientX: ${x}, clientY: ${y} }));`;
+const pointerTo = (x, y) => `
+  window.dispatchEvent(new PointerEvent("pointermove", { pointerId: 1, buttons: 1, isPrimary: true, bubbles: true, clientX: ${x}, clientY: ${y} }));`;
+// A range bar wholly in the visible part of the sheet, held in its middle and moved two days on.
+const holdBar = `
+  const sheet = document.querySelector(".timeline").getBoundingClientRect();
+  const labels = document.querySelector(".timeline-corner").getBoundingClientRect().width;
+  const inView = (box) => box.left >= sheet.left + labels && box.right <= sheet.right - 80 && box.top >= sheet.top + 48 && box.bottom <= sheet.bottom;
+  const bar = [...document.querySelectorAll(".timeline-bar.movable:not(.milestone):not(.before):not(.after)")].find((b) => inView(b.getBoundingClientRect()));
+  if (!bar) throw new Error("no bar in view to drag");
+  const box = bar.getBoundingClientRect();
+  const day = document.querySelector(".timeline-day").getBoundingClientRect().width;
+  ${pointerDown("bar", "box.left + box.width / 2", "box.top + box.height / 2")}
+  ${pointerTo("box.left + box.width / 2 + 2 * day", "box.top + box.height / 2")}`;
+// A task on the grid, held and moved over the cell two days on (two days back at a week's end).
+const holdCalendarTask = `
+  const task = [...document.querySelectorAll(".calendar-task.movable")].find(visible);
+  if (!task) throw new Error("no task on the calendar to drag");
+  const cells = [...document.querySelectorAll("td[data-day]")];
+  const from = cells.indexOf(task.closest("td"));
+  const target = cells[from % 7 < 5 ? from + 2 : from - 2].getBoundingClientRect();
+  const box = task.getBoundingClientRect();
+  ${pointerDown("task", "box.left + box.width / 2", "box.top + box.height / 2")}
+  ${pointerTo("target.left + target.width / 2", "target.top + target.height - 16")}`;
+
+/** A view with a drag held in the middle: what `selector` marks shows while it lasts. */
+const dragging = (name, viewName, hold, selector) => ({
+  name,
+  screen: `the ${viewName} view with a drag in progress`,
+  steps: [`press(${JSON.stringify(viewName)}, document)`, hold],
+  shows: `return openDialogs().length === 0 && pressedView() === ${JSON.stringify(viewName)} && !!document.querySelector(${JSON.stringify(selector)})`,
+});
+
 /**
  * Each stop: `name` (the picture's file name), `screen` (what it shows, in words),
  * `steps` (page-side, run in order from the Board with no dialog open; a step that
@@ -126,7 +163,9 @@ export const STOPS = [
   view("Board", ".board"),
   view("List", ".list, .list-empty"),
   view("Calendar", ".calendar"),
+  dragging("calendar-drag", "Calendar", holdCalendarTask, ".calendar-ghost"),
   view("Gantt", ".timeline-view"),
+  dragging("gantt-drag", "Gantt", holdBar, ".timeline-drag-dates"),
   dialog("preview", "Task details", ['press("Board", document)', openCard], { loaded: ".preview-title" }),
   dialog("editor", TASK_KEY, ['press("Board", document)', editCard], { loaded: ".task-form" }),
   dialog("new-task", "New task", ['press("Add task", document)'], { loaded: ".task-form" }),
