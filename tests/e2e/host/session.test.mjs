@@ -6,10 +6,9 @@ import { execFile } from "node:child_process";
 import { rmSync } from "node:fs";
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { join } from "node:path";
 import { promisify } from "node:util";
-import { Session, makeSandbox, startDriver, startXvfb } from "../../desktop/harness.mjs";
-import { press, signIn, startServer, waitForText } from "./window.mjs";
+import { Session } from "../../desktop/harness.mjs";
+import { press, signIn, startDesktop, waitForText } from "./window.mjs";
 
 const run = promisify(execFile);
 const port = process.env.ORBILO_E2E_PORT;
@@ -22,25 +21,14 @@ function storedToken() {
 }
 
 describe("the desktop session", { skip: !port && "run through scripts/tests.d/50-e2e-host.sh" }, () => {
-  let xvfb, driver, sandbox, server;
+  let desktop, driver, sandbox, server;
 
   before(async () => {
-    sandbox = makeSandbox();
-    // WebKit's helper processes outlive the host by a moment; without a shader
-    // cache they have nothing left to write into the sandbox by then.
-    sandbox.env.MESA_SHADER_CACHE_DISABLE = "true";
-    server = await startServer(join(sandbox.root, "server"), "demo-host-password");
-    xvfb = await startXvfb();
-    sandbox.env.DISPLAY = xvfb.display;
-    driver = await startDriver(sandbox.env);
+    desktop = await startDesktop("demo-host-password");
+    ({ driver, sandbox, server } = desktop);
   });
 
-  after(async () => {
-    await driver?.stop();
-    await xvfb?.stop();
-    await server?.stop();
-    if (sandbox) rmSync(sandbox.root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
-  });
+  after(() => desktop?.stop());
 
   it("keeps the refresh token in the keyring and opens the workspace again after a restart", async () => {
     assert.equal(await storedToken(), "");

@@ -2,13 +2,11 @@
 // do not stay over a dialog's backdrop: one shown when the dialog opens goes with it.
 // Run by scripts/tests.d/50-e2e-host.sh, which builds the host against this test's server address.
 import { execFile } from "node:child_process";
-import { rmSync } from "node:fs";
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { join } from "node:path";
 import { promisify } from "node:util";
-import { Session, makeSandbox, startDriver, startXvfb } from "../../desktop/harness.mjs";
-import { find, signIn, startServer, waitForText } from "./window.mjs";
+import { Session } from "../../desktop/harness.mjs";
+import { find, signIn, startDesktop, waitForText } from "./window.mjs";
 
 const run = promisify(execFile);
 const port = process.env.ORBILO_E2E_PORT;
@@ -38,26 +36,19 @@ async function until(check, what, timeoutMs = 15_000) {
 }
 
 describe("native tooltips", { skip: !port && "run through scripts/tests.d/50-e2e-host.sh" }, () => {
-  let xvfb, driver, sandbox, server, session;
+  let desktop, xvfb, session;
 
   before(async () => {
-    sandbox = makeSandbox();
-    sandbox.env.MESA_SHADER_CACHE_DISABLE = "true";
-    server = await startServer(join(sandbox.root, "server"), "demo-host-password");
-    xvfb = await startXvfb();
-    sandbox.env.DISPLAY = xvfb.display;
-    driver = await startDriver(sandbox.env);
-    session = await Session.start(driver, sandbox);
-    await signIn(session, server);
+    desktop = await startDesktop("demo-host-password");
+    xvfb = desktop.xvfb;
+    session = await Session.start(desktop.driver, desktop.sandbox);
+    await signIn(session, desktop.server);
     await waitForText(session, "Orbilo Demo");
   });
 
   after(async () => {
     await session?.end();
-    await driver?.stop();
-    await xvfb?.stop();
-    await server?.stop();
-    if (sandbox) rmSync(sandbox.root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    await desktop?.stop();
   });
 
   it("goes when a dialog opens under a resting pointer", async () => {

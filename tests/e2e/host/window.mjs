@@ -2,10 +2,11 @@
 // finding, typing and pressing through WebDriver. The server's port and
 // certificate are the ones the host was built against (scripts/build-host-automation.sh).
 import { execFile, spawn } from "node:child_process";
-import { readFileSync } from "node:fs";
+import { readFileSync, rmSync } from "node:fs";
 import { request as httpsRequest } from "node:https";
 import { join } from "node:path";
 import { promisify } from "node:util";
+import { makeSandbox, startDriver, startXvfb } from "../../desktop/harness.mjs";
 
 const run = promisify(execFile);
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
@@ -101,4 +102,32 @@ export function callServer(action, body, access) {
     asked.on("error", reject);
     asked.end(JSON.stringify(body));
   });
+}
+
+/**
+ * What a journey in the real window stands on: a sandbox, the demo server, Xvfb and the
+ * driver; `stop` ends them all and removes the sandbox, also after a failed start.
+ */
+export async function startDesktop(password) {
+  const sandbox = makeSandbox();
+  // WebKit's helper processes outlive the host by a moment; without a shader
+  // cache they have nothing left to write into the sandbox by then.
+  sandbox.env.MESA_SHADER_CACHE_DISABLE = "true";
+  const parts = { sandbox };
+  parts.stop = async () => {
+    await parts.driver?.stop();
+    await parts.xvfb?.stop();
+    await parts.server?.stop();
+    rmSync(sandbox.root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  };
+  try {
+    parts.server = await startServer(join(sandbox.root, "server"), password);
+    parts.xvfb = await startXvfb();
+    sandbox.env.DISPLAY = parts.xvfb.display;
+    parts.driver = await startDriver(sandbox.env);
+    return parts;
+  } catch (error) {
+    await parts.stop();
+    throw error;
+  }
 }
