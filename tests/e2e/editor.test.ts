@@ -92,7 +92,8 @@ describe("the task editor against the server", () => {
     expect(await dialog.getByRole("textbox", { name: "Item 1" }).inputValue()).toBe("Book the venue");
     expect(await dialog.locator("summary").textContent()).toContain("Leo Martins, Priya Shah");
     const attachments = dialog.getByRole("region", { name: "Attachments" });
-    expect(await attachments.getByRole("listitem").allTextContents()).toEqual(["notes.txt", "sketch.csv"]);
+    // Each file with its size, as the server counted it.
+    expect(await attachments.getByRole("listitem").allTextContents()).toEqual(["notes.txt26 B", "sketch.csv21 B"]);
 
     const download = page.waitForEvent("download");
     await attachments.getByRole("button", { name: "Download notes.txt" }).click();

@@ -66,8 +66,10 @@ describe("two-factor sign-in", () => {
     await box.getByLabel("Current password").fill(account.password);
     await box.getByRole("button", { name: "Set up two-factor authentication" }).click();
 
-    const secret = await box.getByRole("textbox", { name: "Setup key" }).inputValue();
-    expect(secret).toMatch(/^[A-Z2-7]{32}$/);
+    // Shown in groups of four; the key itself has no spaces.
+    const shown = await box.getByRole("textbox", { name: "Setup key" }).inputValue();
+    expect(shown).toMatch(/^[A-Z2-7]{4}( [A-Z2-7]{4}){7}$/);
+    const secret = shown.replaceAll(" ", "");
     await box.getByRole("img", { name: "QR code of the setup key" }).waitFor();
     expect(await box.getByLabel("Current password").inputValue()).toBe(account.password);
     let used = await codeAfter(secret, 0);
@@ -169,7 +171,7 @@ describe.each([1360, 560])("the Security dialog at %i px", (width) => {
     await box.getByText("Pixel phone").waitFor();
     await box.getByLabel("Current password").fill(account.password);
     await box.getByRole("button", { name: "Set up two-factor authentication" }).click();
-    const secret = await box.getByRole("textbox", { name: "Setup key" }).inputValue();
+    const secret = (await box.getByRole("textbox", { name: "Setup key" }).inputValue()).replaceAll(" ", "");
 
     const look = async (name: string) => {
       await page.screenshot({ path: resolve(folder, `${name}-${width}.png`) });

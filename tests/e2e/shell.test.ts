@@ -122,7 +122,7 @@ describe("the workspace screen on the demo workspace", () => {
       team: await page.getByRole("button", { name: "View team" }).isVisible(),
       star: await page.getByRole("button", { name: "Favorite project" }).isVisible(),
       toolText: await page.getByRole("button", { name: "Filter" }).getByText("Filter").isVisible(),
-      hint: await page.getByText("⌘ K").isVisible(),
+      hint: await page.getByText("Ctrl K").isVisible(),
     };
     expect(shown).toEqual(expected);
     expect(await page.getByRole("searchbox", { name: "Search tasks" }).isVisible()).toBe(true);

@@ -114,7 +114,7 @@ describe("projects", () => {
 
     await page.getByRole("button", { name: "Delete project" }).click();
     const confirm = dialog(page).getByLabel("Type DPRI to confirm");
-    await dialog(page).getByText("Permanently delete 3D print lab and its 1 tasks", { exact: false }).waitFor();
+    await dialog(page).getByText("Permanently delete 3D print lab and its 1 task,", { exact: false }).waitFor();
     await confirm.fill("dpri");
     await dialog(page).getByRole("button", { name: "Delete permanently" }).click();
     expect(await confirm.evaluate((input: HTMLInputElement) => input.validity.valid)).toBe(false);

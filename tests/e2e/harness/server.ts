@@ -48,7 +48,9 @@ export async function startServer(
 
   const child = spawn(
     binary,
-    ["serve", ...settings, "--port", "0", "--tls-cert", tls.cert, "--tls-key", tls.key, "--origins", webOrigin],
+    // Every journey registers accounts of its own, all from this one address: more than the
+    // 30 an hour that a public server allows one address.
+    ["serve", ...settings, "--port", "0", "--tls-cert", tls.cert, "--tls-key", tls.key, "--origins", webOrigin, "--registrations-per-hour", "1000"],
     { stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, ...env } },
   );
   const port = await listeningPort(child).catch(async (failure: unknown) => {
