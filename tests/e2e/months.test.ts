@@ -55,6 +55,8 @@ async function openMonths(view: "Calendar" | "Gantt", width = 1360): Promise<Pag
   await signIn(app.page, owner);
   await app.page.getByRole("searchbox", { name: "Search tasks" }).waitFor();
   await app.page.getByRole("button", { name: view, exact: true }).click();
+  // The view's code loads on demand: a search before it is drawn would find nothing to hide.
+  await app.page.locator(view === "Calendar" ? ".calendar-grid" : ".timeline-view").waitFor();
   return app.page;
 }
 
