@@ -157,13 +157,13 @@ describe("rescheduling in the workspace screen", () => {
     const { rerender } = renderScreen({ views: calendarViews, save });
     act(() => setView("Calendar"));
     drag(taskIn("2025-03-12", "Write launch copy"), "2025-03-14");
-    expect(save).toHaveBeenCalledWith("task", { ...task, due: "2025-03-14", createIssue: false, updateIssue: false });
+    expect(save).toHaveBeenCalledWith("task", { ...task, due: "2025-03-14", createIssue: false, updateIssue: false }, { base: task });
     expect(await screen.findByText("Saved")).toBeTruthy();
     const moved = { ...task, due: "2025-03-14", version: 2 };
     rerender({ data: { ...fixtureSnapshot(), tasks: fixtureSnapshot().tasks.map((t) => (t.id === 13 ? moved : t)) } });
 
     fireEvent.keyDown(taskIn("2025-03-14", "Write launch copy"), { key: "ArrowRight", altKey: true });
-    expect(save).toHaveBeenLastCalledWith("task", { ...moved, due: "2025-03-15", createIssue: false, updateIssue: false });
+    expect(save).toHaveBeenLastCalledWith("task", { ...moved, due: "2025-03-15", createIssue: false, updateIssue: false }, { base: moved });
     expect(await screen.findByText("Someone else changed this task in the meantime.")).toBeTruthy();
     expect(taskIn("2025-03-14", "Write launch copy")).toBeTruthy();
   });

@@ -1,5 +1,6 @@
 import type { Save } from "../../core/actions";
 import { editTask, type Task } from "../../core/records";
+import { KEPT_NOTICE } from "../../core/session";
 import { saveTask } from "../editor/saveTask";
 import type { TaskDates } from "./rules";
 
@@ -21,8 +22,10 @@ const nothing = () => undefined;
 
 /**
  * Saves the task with new dates through the editor's task save: the same body
- * (the whole record with the change), "Saved" on success and the failure's
- * message in the toast otherwise.
+ * (the whole record with the change), "Saved" on success, the outbox's notice when
+ * the work is kept on this computer to be sent, and the failure's message in the
+ * toast otherwise. The record the move started from is the outbox's base, as the
+ * editor's is where its editing began.
  */
 export async function saveDates(deps: RescheduleDeps, task: Task, dates: TaskDates): Promise<Rescheduled> {
   deps.setError("");
@@ -32,6 +35,7 @@ export async function saveDates(deps: RescheduleDeps, task: Task, dates: TaskDat
     task: editTask(task, { start_date: dates.start_date, due: dates.due }),
     flags: NO_ISSUE_CHANGE,
     files: [],
+    options: { base: task },
     onTaskSaved: nothing,
     onWorkingCopy: nothing,
     onFilesLeft: nothing,
@@ -41,6 +45,6 @@ export async function saveDates(deps: RescheduleDeps, task: Task, dates: TaskDat
     deps.setError(outcome.message);
     return { ok: false };
   }
-  deps.setNotice("Saved");
+  deps.setNotice(outcome.kept ? KEPT_NOTICE : "Saved");
   return { ok: true, task: outcome.task };
 }

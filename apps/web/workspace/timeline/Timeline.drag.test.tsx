@@ -234,7 +234,7 @@ describe("rescheduling in the workspace screen", () => {
     act(() => setView("Gantt"));
     const bar = await screen.findByRole("button", { name: /^WEB-12 · Design the landing page/ });
     fireEvent.keyDown(bar, { key: "ArrowRight", altKey: true });
-    expect(save).toHaveBeenCalledWith("task", { ...taskOf(12), due: "2025-03-06", createIssue: false, updateIssue: false });
+    expect(save).toHaveBeenCalledWith("task", { ...taskOf(12), due: "2025-03-06", createIssue: false, updateIssue: false }, { base: taskOf(12) });
     expect(await screen.findByText("Saved")).toBeTruthy();
   });
 
