@@ -7,6 +7,7 @@
 #include "api/router.hpp"
 #include "auth/crypto.hpp"
 #include "domain/files.hpp"
+#include "domain/mail.hpp"
 #include "domain/seed.hpp"
 #include "git/service.hpp"
 #include "git/worker.hpp"
@@ -51,6 +52,8 @@ int start(orbilo::settings cfg) {
 
   if (int removed = domain::remove_unreferenced_files(pool.local(), cfg))
     std::cout << "orbilo-server: removed " << removed << " stored files no record names" << std::endl;
+  if (int sent = domain::finish_staged_mail(pool.local(), cfg, std::time(nullptr)))
+    std::cout << "orbilo-server: sent " << sent << " invitation mails staged before the last stop" << std::endl;
 
   auto tls = net::load_tls(cfg.tls_cert, cfg.tls_key, cfg.data_dir + "/tls");
   // Authorizations are tied to sockets of this process, so a secret that is

@@ -13,6 +13,7 @@
 #include "net/compression.hpp"
 #include "domain/errors.hpp"
 #include "domain/files.hpp"
+#include "domain/mail.hpp"
 #include "domain/snapshot.hpp"
 #include "git/oauth_page.hpp"
 #include "git/service.hpp"
@@ -143,6 +144,27 @@ net::http_response router::committed_snapshot(domain::context& c, const domain::
     tx.commit();
     return answer;
   });
+}
+
+// Once, right after the commit, whatever follows the change. Cleared as it is
+// done, so that a failure afterwards takes back nothing that was kept.
+void router::committed(domain::context& c) {
+  c.new_files.clear();
+  domain::send_staged_mail(cfg_, c.staged_mail);
+  c.staged_mail.clear();
+  for (auto& then : c.on_commit) then();
+  c.on_commit.clear();
+  domain::remove_files(cfg_, c.doomed_files);
+  end_live_access(c);
+  if (notify_)
+    for (auto space : c.changed_spaces) notify_(space);
+  if (c.git_work && git_) git_->wake();
+}
+
+// The transaction failed or runs again: nothing it wrote outside the database stays.
+void router::discard(domain::context& c) {
+  domain::remove_files(cfg_, c.new_files);
+  domain::drop_staged_mail(cfg_, c.staged_mail);
 }
 
 // Only after the commit: a rolled-back removal or sign-out leaves every connection open.
@@ -397,18 +419,13 @@ net::http_response router::commit(const action_request& a, const net::http_reque
       } catch (const domain::api_error& e) {
         if (e.keep_changes) {
           tx.commit();
-          end_live_access(c);
+          committed(c);
         }
         throw;
       }
       tx.commit();
       if (later) snapshots_.keep(later->key, later->part);
-      c.new_files.clear();  // kept now: a later failure must not remove them
-      domain::remove_files(cfg_, c.doomed_files);
-      end_live_access(c);
-      if (notify_)
-        for (auto space : c.changed_spaces) notify_(space);
-      if (c.git_work && git_) git_->wake();
+      committed(c);
       if (in.after_commit) {
         ok = {};
         ok.body = in.after_commit().dump(-1, ' ', false, json::error_handler_t::replace);
@@ -423,10 +440,10 @@ net::http_response router::commit(const action_request& a, const net::http_reque
       }
       return ok;
     } catch (const domain::api_error& e) {
-      domain::remove_files(cfg_, c.new_files);
+      discard(c);
       return error_answer(e.status, e.message, e.code);
     } catch (const store::db_error& e) {
-      domain::remove_files(cfg_, c.new_files);
+      discard(c);
       // A read that had to write met another writer, or may not write at all:
       // run it again as a write. A write has already waited its full turn for
       // the lock.
@@ -442,10 +459,10 @@ net::http_response router::commit(const action_request& a, const net::http_reque
       }
       return database_failure(action, e);
     } catch (const json::exception&) {
-      domain::remove_files(cfg_, c.new_files);
+      discard(c);
       return error_answer(400, "The request is malformed.");
     } catch (const std::exception& e) {
-      domain::remove_files(cfg_, c.new_files);
+      discard(c);
       std::cerr << "orbilo-server: " << action << ": " << e.what() << "\n";
       return error_answer(500, "Something went wrong on the server. Please try again.");
     }

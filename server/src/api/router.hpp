@@ -58,6 +58,8 @@ class router : public net::http_handler {
   // The headers every answer gets, and its compression.
   net::http_response decorate(const net::http_request& request, net::http_response answer);
   net::http_response download(const net::http_request& request);
+  void committed(domain::context& c);
+  void discard(domain::context& c);
   void end_live_access(const domain::context& c);
   net::http_response oauth_callback(const std::string& provider, const net::http_request& request);
   bool origin_allowed(const std::string& origin) const;

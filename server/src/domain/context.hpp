@@ -44,6 +44,12 @@ struct context {
   std::vector<std::string> doomed_files;
   // Files this request wrote; removed again when the transaction fails.
   std::vector<std::string> new_files;
+  // Invitation mail staged in the outbox: sent once this request commits,
+  // removed when it fails.
+  std::vector<std::string> staged_mail;
+  // What counts only once the change is kept, and once however often the
+  // transaction ran (a registration against its address's limit).
+  std::vector<std::function<void()>> on_commit;
   std::vector<std::int64_t> changed_spaces;
   // Access this request ended; its live connections are closed once it commits.
   std::vector<std::pair<std::int64_t, std::int64_t>> lost_memberships;  // space, user

@@ -155,7 +155,8 @@ class database {
   // The connection is gone and must be opened again.
   virtual bool lost() const { return false; }
 
- protected:
+  // The statement behind query(): for the backends, and for a connection that
+  // stands in front of another one.
   virtual std::unique_ptr<cursor> prepare(std::string_view sql) = 0;
 };
 
