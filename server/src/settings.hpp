@@ -10,7 +10,7 @@ namespace orbilo {
 // Everything the operator can set. Each value comes from a command-line flag
 // or, when the flag is absent, from its environment variable.
 struct settings {
-  std::string command = "serve";  // "serve" or "seed-demo"
+  std::string command = "serve";  // "serve", "seed-demo" or "rotate-key"
   std::string listen = "127.0.0.1";
   std::uint16_t port = 8443;
   std::string data_dir;
@@ -19,6 +19,9 @@ struct settings {
   // Stored files; servers that share one database share this folder too.
   // Empty: DATA/files.
   std::string files_dir;
+  // The server keys' file; empty: DATA/server.key on SQLite, the database on
+  // PostgreSQL.
+  std::string server_key_file;
   std::string tls_cert;
   std::string tls_key;
   std::vector<std::string> origins{"orbilo://orbilo.localhost", "http://orbilo.localhost"};

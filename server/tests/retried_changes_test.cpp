@@ -28,7 +28,7 @@ namespace {
 struct retried_change : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("orbilo-retried-test-" + std::to_string(::getpid()));
   settings cfg;
-  auth::key key{};
+  auth::key_ring keys{auth::single_key({})};
   int collisions = 0;  // write commits still to fail
   std::unique_ptr<store::pool> pool;
   std::unique_ptr<api::router> router;
@@ -51,7 +51,7 @@ struct retried_change : ::testing::Test {
         },
         store::dialect::sqlite);
     store::migrate(pool->local());
-    router = std::make_unique<api::router>(cfg, *pool, key);
+    router = std::make_unique<api::router>(cfg, *pool, keys);
     token = json::parse(signup().body)["access"];
     space = json::parse(post("state", {{"space", nullptr}}).body)["space"]["id"];
     project = json::parse(post("project", {{"space", space}, {"name", "Ops"}, {"code", "OPS"}, {"color", "#6958da"}}).body)

@@ -24,7 +24,9 @@ test('a lost database answers busy and the server reconnects when it is back', {
       await server.call('refresh', { refresh: user.refresh }),
     ];
     for (const answer of during) assert.deepEqual([answer.status, answer.body.message], [503, busy]);
-    assert.equal((await server.raw({ path: '/health' })).status, 200, 'the server itself goes on');
+    // The server itself goes on, and tells a load balancer to send nobody meanwhile.
+    const away = await server.raw({ path: '/health' });
+    assert.deepEqual([away.status, away.body.message], [503, 'The database does not answer.']);
 
     cluster.resume();
     // Every server thread had its connection cut: each request is answered on a new one.
@@ -33,6 +35,8 @@ test('a lost database answers busy and the server reconnects when it is back', {
     const titles = (await server.call('state', { space: user.space }, user.access)).body.tasks.map((t) => t.title);
     assert.deepEqual(titles.sort(), ['After the outage', 'Before the outage']);
     assert.equal((await server.call('refresh', { refresh: user.refresh })).status, 200, 'the token refused while away still works');
+    // Healthy again once it hears the other servers' notices too: its listener reconnects by itself.
+    while ((await server.raw({ path: '/health' })).status !== 200) await new Promise((r) => setTimeout(r, 50));
   } finally {
     await server.stop();
     cluster.stop();

@@ -183,9 +183,28 @@ void postgres_database::begin(bool write) {
   // of the transaction has run yet.
   if (PQstatus(conn_) != CONNECTION_BAD) raise(conn_, first.res, "begin");
   PQreset(conn_);
+  locks_.clear();
   if (PQstatus(conn_) != CONNECTION_OK) raise(conn_, nullptr, "reconnect");
   set_up();
   exec(sql);
+}
+
+void postgres_database::lock(std::int64_t key) {
+  if (locks_.contains(key)) return;
+  query("SELECT pg_advisory_lock(?)", key).run();
+  locks_.insert(key);
+}
+
+bool postgres_database::try_lock(std::int64_t key) {
+  if (locks_.contains(key)) return true;
+  if (!scalar("SELECT pg_try_advisory_lock(?)", key).value_or(0)) return false;
+  locks_.insert(key);
+  return true;
+}
+
+void postgres_database::unlock(std::int64_t key) {
+  if (!locks_.erase(key)) return;
+  query("SELECT pg_advisory_unlock(?)", key).run();
 }
 
 void postgres_database::commit() { exec("COMMIT"); }

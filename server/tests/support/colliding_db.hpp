@@ -31,6 +31,9 @@ class colliding_db : public store::database {
   }
   void rollback() override { inner_->rollback(); }
   store::dialect kind() const override { return inner_->kind(); }
+  void lock(std::int64_t key) override { inner_->lock(key); }
+  bool try_lock(std::int64_t key) override { return inner_->try_lock(key); }
+  void unlock(std::int64_t key) override { inner_->unlock(key); }
   std::unique_ptr<store::cursor> prepare(std::string_view sql) override { return inner_->prepare(sql); }
 
  private:
