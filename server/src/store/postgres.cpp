@@ -1,6 +1,7 @@
 #include "store/postgres.hpp"
 
 #include <libpq-fe.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstring>
@@ -126,8 +127,10 @@ bool is_postgres_url(const std::string& url) {
 std::unique_ptr<postgres_database> postgres_database::open(const std::string& url,
                                                            std::chrono::milliseconds busy_wait) {
   // The address's own settings come last, so they win over these defaults.
+  // The process id tells an operator which server holds a connection (and its locks).
+  auto name = "orbilo-server " + std::to_string(::getpid());
   const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
-  const char* values[] = {connect_timeout_seconds, "orbilo-server", url.c_str(), nullptr};
+  const char* values[] = {connect_timeout_seconds, name.c_str(), url.c_str(), nullptr};
   PGconn* conn = PQconnectdbParams(keys, values, 1);
   if (!conn) throw db_error("PostgreSQL: out of memory", fault::busy);
   if (PQstatus(conn) != CONNECTION_OK) {

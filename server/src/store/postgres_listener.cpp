@@ -59,7 +59,8 @@ void postgres_listener::stop() {
 PGconn* postgres_listener::open_listening(bool at_start) {
   const char* keys[] = {"connect_timeout", "application_name", "keepalives", "keepalives_idle", "keepalives_interval",
                         "keepalives_count", "dbname", nullptr};
-  const char* values[] = {connect_timeout_seconds, "orbilo-server listener", "1", keepalive_idle, keepalive_interval,
+  auto name = "orbilo-server " + std::to_string(::getpid()) + " notices";
+  const char* values[] = {connect_timeout_seconds, name.c_str(), "1", keepalive_idle, keepalive_interval,
                           keepalive_count, url_.c_str(), nullptr};
   PGconn* conn = PQconnectdbParams(keys, values, 1);
   std::string problem;
