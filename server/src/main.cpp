@@ -15,12 +15,14 @@
 #include "domain/seed.hpp"
 #include "git/service.hpp"
 #include "git/worker.hpp"
+#include "limits/stores.hpp"
 #include "live/hub.hpp"
 #include "media/thumbnailer.hpp"
 #include "net/http.hpp"
 #include "settings.hpp"
 #include "store/connect.hpp"
 #include "store/postgres_listener.hpp"
+#include "store/postgres_records.hpp"
 
 namespace {
 
@@ -118,8 +120,13 @@ int start(orbilo::settings cfg) {
     relay.set_hearing([&] { return listener->listening(); });
   }
 
+  // Servers that share a database share their limits too: a second server
+  // must not double anyone's allowance.
+  std::unique_ptr<store::postgres_records> limit_records;
+  if (shared) limit_records = std::make_unique<store::postgres_records>(cfg.database);
   api::router router(cfg, pool, keys, &relay, live_on ? &hub : nullptr, &git,
-                     std::make_unique<media::child_thumbnailer>(decoder));
+                     std::make_unique<media::child_thumbnailer>(decoder),
+                     limit_records ? limits::shared_stores(*limit_records) : limits::memory_stores());
   int status = net::serve(cfg.listen, cfg.port, cfg.threads, tls, router, [&](std::uint16_t port) {
     // Runs before any request is served, so the router sees the final value.
     if (cfg.public_url.empty()) cfg.public_url = "https://localhost:" + std::to_string(port);

@@ -521,8 +521,11 @@ CREATE TRIGGER attachments_version AFTER INSERT OR UPDATE OR DELETE ON attachmen
 CREATE TRIGGER guest_projects_version AFTER INSERT OR UPDATE OR DELETE ON guest_projects FOR EACH ROW EXECUTE FUNCTION bump_project_space();
 CREATE TRIGGER users_version AFTER UPDATE OF name, avatar_seed, avatar_thumb ON users FOR EACH ROW EXECUTE FUNCTION bump_member_spaces();
 )sql"},
-    // Keys that servers sharing the database share; the marker a Git post was
-    // sent with, since it is made with the key in use then.
+    // What servers sharing the database share: their keys, and the state of
+    // their limits; the marker a Git post was sent with, since it is made with
+    // the key in use then. On PostgreSQL the limits' state is kept out of the
+    // write-ahead log: after a crash of the database it starts afresh, and
+    // every request's count costs no log write.
     {R"sql(
 CREATE TABLE server_keys (
   id INTEGER PRIMARY KEY,
@@ -532,6 +535,13 @@ CREATE TABLE server_keys (
   created_at INTEGER NOT NULL
 );
 ALTER TABLE git_jobs ADD COLUMN marker TEXT;
+CREATE TABLE limit_records (
+  kind TEXT NOT NULL,
+  key TEXT NOT NULL,
+  record TEXT NOT NULL,
+  last INTEGER NOT NULL,
+  PRIMARY KEY (kind, key)
+);
 )sql",
      R"sql(
 CREATE TABLE server_keys (
@@ -542,6 +552,14 @@ CREATE TABLE server_keys (
   created_at BIGINT NOT NULL
 );
 ALTER TABLE git_jobs ADD COLUMN marker TEXT;
+CREATE UNLOGGED TABLE limit_records (
+  kind TEXT NOT NULL,
+  key TEXT NOT NULL,
+  record TEXT NOT NULL,
+  last BIGINT NOT NULL,
+  PRIMARY KEY (kind, key)
+);
+CREATE INDEX limit_records_age ON limit_records(kind, last);
 )sql"},
 }};
 
