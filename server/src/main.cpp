@@ -139,7 +139,7 @@ int start(orbilo::settings cfg) {
     auto size = router.limit_size();
     std::cout << "orbilo-server: throttle tables hold " << size.sign_ins << " sign-in and " << size.registrations
               << " registration entries, and " << size.requests << " request paces" << std::endl;
-  });
+  }, cfg.proxy_from);
   worker.stop();
   if (listener) listener->stop();
   return status;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <sstream>
 
+#include "net/proxy_header.hpp"
+
 namespace orbilo {
 namespace {
 
@@ -201,6 +203,17 @@ const std::vector<option>& options() {
          std::uint64_t n;
          if (!to_u64(v, n) || n < 1 || n > 1000000) return false;
          s.request_burst = static_cast<std::int64_t>(n);
+         return true;
+       }},
+      {"--proxy-from", "ORBILO_PROXY_FROM",
+       "comma-separated addresses of load balancers that send a PROXY header (versions 1 and 2) first; none by default",
+       [](settings& s, const std::string& v) {
+         s.proxy_from.clear();
+         for (auto& item : split_list(v)) {
+           auto address = net::canonical_address(item);
+           if (!address) return false;
+           s.proxy_from.push_back(*address);
+         }
          return true;
        }},
       {"--max-connections-per-peer", "ORBILO_MAX_CONNECTIONS_PER_PEER",

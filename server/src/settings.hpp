@@ -48,6 +48,9 @@ struct settings {
   std::string live_secret;
   std::size_t live_max_connections = 10000;
   std::size_t live_max_per_peer = 50;
+  // Load balancers whose connections begin with a PROXY header naming the
+  // client; the limits count clients by that address, not the balancer's.
+  std::vector<std::string> proxy_from;
   // HTTPS connections one address keeps open at most (a browser opens six).
   std::size_t max_connections_per_peer = 100;
   // New accounts one address may make in any hour.

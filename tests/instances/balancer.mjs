@@ -2,12 +2,17 @@
 // TCP mode passes TLS through to each server untouched, so a client sees the
 // servers' own certificate; leastconn spreads long-lived live sockets; a
 // connection refused by a server that died is dispatched to another one.
+// It reaches the servers from an address of its own and tells each the
+// client it passes on with a PROXY header, health checks included.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { freePort } from '../postgres/cluster.mjs';
+
+/** The address the balancer connects to the servers from: the servers' --proxy-from. */
+export const balancerAddress = '127.0.0.2';
 
 export function balancerConfig({ port, backends, stats }) {
   return [
@@ -27,10 +32,11 @@ export function balancerConfig({ port, backends, stats }) {
     '  default_backend servers',
     'backend servers',
     '  balance leastconn',
+    `  source ${balancerAddress}`,
     // The servers' own health address, over their TLS.
     '  option httpchk GET /health',
     '  http-check expect status 200',
-    '  default-server check check-ssl verify none inter 300ms fall 2 rise 1',
+    '  default-server send-proxy-v2 check check-ssl check-send-proxy verify none inter 300ms fall 2 rise 1',
     ...backends.map((backend, i) => `  server s${i + 1} 127.0.0.1:${backend}`),
     '',
   ].join('\n');

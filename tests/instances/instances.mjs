@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { freePort, startCluster } from '../postgres/cluster.mjs';
 import { client, freshDataDir, startServer } from '../server/harness.mjs';
-import { startBalancer } from './balancer.mjs';
+import { balancerAddress, startBalancer } from './balancer.mjs';
 
 export async function startInstances(count, { durable = false, args = [], env = {} } = {}) {
   const cluster = await startCluster({ durable });
@@ -16,7 +16,7 @@ export async function startInstances(count, { durable = false, args = [], env = 
   // Every server names the balancer's address in what it hands out (download
   // addresses, the providers' callback), as a deployment's servers all do.
   const port = await freePort();
-  const common = ['--registrations-per-hour', '10000', '--public-url', `https://localhost:${port}`, ...args];
+  const common = ['--registrations-per-hour', '10000', '--public-url', `https://localhost:${port}`, '--proxy-from', balancerAddress, ...args];
   const start = (extra = []) => startServer({ data, database, keep: true, env, args: [...common, ...extra] });
   let servers = [];
   let balancer;

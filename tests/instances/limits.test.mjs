@@ -40,6 +40,20 @@ test('wrong passwords for one account count on the servers together', async () =
   }
 });
 
+test('behind the balancer each client counts by its own address, not the balancer\'s', async () => {
+  const flood = '127.0.9.6';
+  let refused;
+  // Bounded: at one request a second, a hundred quick ones cannot all pass.
+  for (let i = 0; i < 100 && !refused; i++) {
+    const r = await group.through.raw({ path: '/health', localAddress: flood });
+    if (r.status === 429) refused = r;
+  }
+  assert.ok(refused, 'the flooding client was held to its share');
+  assert.equal((await group.through.raw({ path: '/health', localAddress: '127.0.9.7' })).status, 200, 'another client is served');
+  // The balancer's own health checks still find every server up.
+  assert.deepEqual((await group.balancer.up()).sort(), group.servers.map((s) => s.port).sort());
+});
+
 test('an address\'s share of requests is one share across the servers', async () => {
   const from = '127.0.9.4';
   const started = Date.now();
