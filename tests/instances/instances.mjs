@@ -9,8 +9,10 @@ import { freePort, startCluster } from '../postgres/cluster.mjs';
 import { client, freshDataDir, startServer } from '../server/harness.mjs';
 import { balancerAddress, startBalancer } from './balancer.mjs';
 
-export async function startInstances(count, { durable = false, args = [], env = {} } = {}) {
-  const cluster = await startCluster({ durable });
+// `cluster`: a cluster of the caller's, kept running when the servers stop.
+export async function startInstances(count, { durable = false, args = [], env = {}, cluster: given } = {}) {
+  const cluster = given ?? (await startCluster({ durable }));
+  const ownCluster = !given;
   const database = cluster.createDatabase();
   const data = freshDataDir();
   // Every server names the balancer's address in what it hands out (download
@@ -26,7 +28,7 @@ export async function startInstances(count, { durable = false, args = [], env = 
     balancer = await startBalancer(servers.map((s) => s.port), port);
   } catch (e) {
     await Promise.all(servers.map((s) => s.stop()));
-    cluster.stop();
+    if (ownCluster) cluster.stop();
     rmSync(data, { recursive: true, force: true });
     throw e;
   }
@@ -54,7 +56,7 @@ export async function startInstances(count, { durable = false, args = [], env = 
     async stop() {
       await balancer.stop();
       await Promise.all(servers.map((s) => s.stop()));
-      cluster.stop();
+      if (ownCluster) cluster.stop();
       rmSync(data, { recursive: true, force: true });
     },
   };
