@@ -9,10 +9,9 @@
 // on and does not wait for each commit, as in bench/server/databases.bench.mjs.
 // The machine's other work moves the figures: the ratios are taken within one
 // run. Prints figures; asserts nothing.
-import { Agent } from 'node:https';
 import { performance } from 'node:perf_hooks';
-import { Worker } from 'node:worker_threads';
-import { register, send } from '../../tests/server/harness.mjs';
+import { register } from '../../tests/server/harness.mjs';
+import { perSecond, saveLoad, stateLoad } from './load.mjs';
 import { startCluster } from '../../tests/postgres/cluster.mjs';
 import { startInstances } from '../../tests/instances/instances.mjs';
 import { LiveSocket } from '../../tests/instances/live-client.mjs';
@@ -26,41 +25,6 @@ const requests = Number(process.env.BENCH_REQUESTS ?? 600);
 const saves = Number(process.env.BENCH_SAVES ?? 40); // per client
 const threads = Number(process.env.BENCH_THREADS ?? 4); // per server
 const samples = Number(process.env.BENCH_LIVE_SAMPLES ?? 60);
-
-async function stateLoad(port, ca, who) {
-  const next = new SharedArrayBuffer(4);
-  const began = performance.now();
-  const results = await Promise.all(
-    Array.from({ length: clients }, () => {
-      const worker = new Worker(new URL('./state.client.mjs', import.meta.url), {
-        workerData: { port, ca, access: who.access, space: who.space, headers: {}, requests, next },
-      });
-      return new Promise((resolve, reject) => {
-        worker.once('message', resolve);
-        worker.once('error', reject);
-      });
-    }),
-  );
-  return results.flatMap((r) => r.latencies).length / ((performance.now() - began) / 1000);
-}
-
-async function saveLoad(port, ca, who, ids) {
-  const began = performance.now();
-  let done = 0;
-  await Promise.all(
-    ids.map(async (id, client) => {
-      const agent = new Agent({ keepAlive: true, maxSockets: 1 });
-      for (let version = 1; version <= saves; version++) {
-        const body = JSON.stringify({ space: who.space, id, version, title: `Task of client ${client}, edit ${version}`, priority: 'Low', status: version % 2 ? 'In Progress' : 'To Do' });
-        const r = await send(port, ca, { method: 'POST', path: '/device/task', headers: { 'content-type': 'application/json', authorization: `Bearer ${who.access}` }, body, agent, parse: false });
-        if (r.status !== 200) throw new Error(`task answered ${r.status}: ${r.buffer}`);
-        done++;
-      }
-      agent.destroy();
-    }),
-  );
-  return done / ((performance.now() - began) / 1000);
-}
 
 // Saved through the first server, heard on a socket of the second: from the
 // save's request to the event.
@@ -91,10 +55,10 @@ async function measure(cluster, count) {
     const ids = [];
     for (let i = 0; i < clients; i++)
       ids.push((await group.through.call('task', { space: owner.space, id: 0, version: 0, title: `Task of client ${i}`, priority: 'Low', status: 'To Do' }, owner.access)).body.savedTaskId);
-    await stateLoad(group.balancer.port, ca, owner); // warms caches and connections
+    await stateLoad(group.balancer.port, ca, owner, { clients, requests }); // warms caches and connections
     const figures = {
-      state: await stateLoad(group.balancer.port, ca, owner),
-      saves: await saveLoad(group.balancer.port, ca, owner, ids),
+      state: perSecond(await stateLoad(group.balancer.port, ca, owner, { clients, requests })),
+      saves: perSecond(await saveLoad(group.balancer.port, ca, owner, ids, { saves })),
       live: count >= 2 ? await liveLatency(group, owner) : null,
     };
     console.log(`${count} server${count > 1 ? 's' : ''}: ${figures.state.toFixed(1)} state answers/s, ${figures.saves.toFixed(1)} saves/s`);
