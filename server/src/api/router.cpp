@@ -199,7 +199,7 @@ void router::handle_async(net::http_request incoming, net::answer_callback done)
   // descriptor left for a thread's first connection) costs this request, not the server.
   try {
     // Every request counts, refused ones too: each costs the server its reading.
-    if (auto wait = requests_.take(request->peer, now_microseconds())) {
+    if (auto wait = request_wait(request->peer)) {
       answer = too_many_requests(*wait);
     } else if (cross_origin && !origin_allowed(request->origin)) {
       answer = error_answer(403, "This app origin is not allowed to use the server.");
@@ -459,6 +459,16 @@ net::http_response router::commit(const action_request& a, const net::http_reque
       std::cerr << "orbilo-server: " << action << ": " << e.what() << "\n";
       return error_answer(500, "Something went wrong on the server. Please try again.");
     }
+  }
+}
+
+// A share kept in a database that does not answer holds nothing back: the
+// request then fails on its own for want of the database, and /health says why.
+std::optional<std::int64_t> router::request_wait(const std::string& peer) {
+  try {
+    return requests_.take(peer, now_microseconds());
+  } catch (const store::db_error&) {
+    return std::nullopt;
   }
 }
 

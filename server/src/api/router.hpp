@@ -60,6 +60,7 @@ class router : public net::http_handler {
   net::http_response decorate(const net::http_request& request, net::http_response answer);
   net::http_response download(const net::http_request& request);
   net::http_response health();
+  std::optional<std::int64_t> request_wait(const std::string& peer);
   void commit_change(domain::context& c, store::transaction& tx);
   void discard(domain::context& c);
   net::http_response oauth_callback(const std::string& provider, const net::http_request& request);
