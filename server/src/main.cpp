@@ -94,20 +94,36 @@ int start(orbilo::settings cfg) {
   bool live_on = !cfg.live_key.empty();
   git::service git(cfg, keys);
 
+  // Made below, before anything can hear a notice.
   git::worker* worker_at = nullptr;
-  cluster::targets targets{live_on ? &hub : nullptr, [&] {
-                             if (worker_at) worker_at->wake();
-                           },
-                           [&] {
-                             try {
-                               keys.replace(auth::load_keys(home, pool.local(), cfg));
-                             } catch (const std::exception& e) {
-                               std::cerr << "orbilo-server: the server keys could not be read again: " << e.what() << "\n";
-                             }
-                           }};
+  api::router* router_at = nullptr;
+  cluster::targets targets;
+  targets.hub = live_on ? &hub : nullptr;
+  targets.forget_snapshots = [&](std::int64_t space) {
+    if (router_at) router_at->forget_snapshots(space);
+  };
+  targets.wake_git = [&] {
+    if (worker_at) worker_at->wake();
+  };
+  targets.reload_keys = [&] {
+    try {
+      keys.replace(auth::load_keys(home, pool.local(), cfg));
+    } catch (const std::exception& e) {
+      std::cerr << "orbilo-server: the server keys could not be read again: " << e.what() << "\n";
+    }
+  };
   cluster::relay relay(shared, [&](const cluster::notice& n) { cluster::act(targets, n); });
   git::worker worker(git, cfg, pool, &relay);
   worker_at = &worker;
+
+  // Servers that share a database share their limits too: a second server
+  // must not double anyone's allowance.
+  std::unique_ptr<store::postgres_records> limit_records;
+  if (shared) limit_records = std::make_unique<store::postgres_records>(cfg.database);
+  api::router router(cfg, pool, keys, &relay, live_on ? &hub : nullptr, &git,
+                     std::make_unique<media::child_thumbnailer>(decoder),
+                     limit_records ? limits::shared_stores(*limit_records) : limits::memory_stores());
+  router_at = &router;
 
   std::unique_ptr<store::postgres_listener> listener;
   if (shared) {
@@ -119,14 +135,6 @@ int start(orbilo::settings cfg) {
     listener->start();
     relay.set_hearing([&] { return listener->listening(); });
   }
-
-  // Servers that share a database share their limits too: a second server
-  // must not double anyone's allowance.
-  std::unique_ptr<store::postgres_records> limit_records;
-  if (shared) limit_records = std::make_unique<store::postgres_records>(cfg.database);
-  api::router router(cfg, pool, keys, &relay, live_on ? &hub : nullptr, &git,
-                     std::make_unique<media::child_thumbnailer>(decoder),
-                     limit_records ? limits::shared_stores(*limit_records) : limits::memory_stores());
   int status = net::serve(cfg.listen, cfg.port, cfg.threads, tls, router, [&](std::uint16_t port) {
     // Runs before any request is served, so the router sees the final value.
     if (cfg.public_url.empty()) cfg.public_url = "https://localhost:" + std::to_string(port);

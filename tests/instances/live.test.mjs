@@ -47,6 +47,19 @@ test('a change saved through one server reaches the sockets on every server, and
   for (const socket of sockets) assert.equal(socket.events.filter((m) => m.event === 'changed').length, 2);
 });
 
+test('a snapshot one server keeps is never answered after a change through another', async () => {
+  const [a, b] = group.servers;
+  const owner = await register(a, { workspace: 'Kept' });
+  const titles = async () => (await b.call('state', { space: owner.space }, owner.access)).body.tasks.map((t) => t.title);
+  // Asked twice, so the second answer is B's kept part.
+  await titles();
+  assert.deepEqual(await titles(), []);
+  for (const title of ['first', 'second']) {
+    assert.equal((await a.call('task', newTask(owner.space, title), owner.access)).status, 200);
+    assert.ok((await titles()).includes(title), `B answers the change made through A (${title})`);
+  }
+});
+
 test('ending someone\'s access closes their sockets on every server', { timeout: 60000 }, async (t) => {
   const [a, b, c] = group.servers;
   const cases = [

@@ -48,6 +48,8 @@ class router : public net::http_handler {
   };
   limit_sizes limit_size() const;
   domain::snapshot_cache::figures snapshot_figures() const { return snapshots_.size(); }
+  // The workspace changed (here or on another server): its kept snapshot parts go.
+  void forget_snapshots(std::int64_t space) { snapshots_.forget(space); }
 
  private:
   struct action_request;

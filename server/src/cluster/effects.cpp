@@ -5,6 +5,8 @@ namespace orbilo::cluster {
 void act(const targets& t, const notice& n) {
   switch (n.kind) {
     case notice_kind::changed:
+      // Forgotten first: a client told of the change finds no part of before it.
+      if (t.forget_snapshots) t.forget_snapshots(n.space);
       if (t.hub) t.hub->publish(n.space);
       break;
     case notice_kind::member_dropped:

@@ -9,6 +9,7 @@ namespace orbilo::cluster {
 // What notices act on, on this server.
 struct targets {
   live::hub* hub = nullptr;  // none when live updates are off
+  std::function<void(std::int64_t space)> forget_snapshots;
   std::function<void()> wake_git;
   std::function<void()> reload_keys;
 };
