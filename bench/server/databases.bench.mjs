@@ -5,11 +5,9 @@
 // fsync on and commits not waited for, as SQLite in WAL mode with synchronous=NORMAL
 // does not wait for the disk at each commit either. Prints figures; asserts nothing.
 import { readFileSync, rmSync } from 'node:fs';
-import { Agent } from 'node:https';
 import { join } from 'node:path';
-import { performance } from 'node:perf_hooks';
-import { Worker } from 'node:worker_threads';
-import { startServer, register, freshDataDir, send } from '../../tests/server/harness.mjs';
+import { startServer, register, freshDataDir } from '../../tests/server/harness.mjs';
+import { saveLoad, stateLoad } from './load.mjs';
 import { startCluster } from '../../tests/postgres/cluster.mjs';
 import { median, ms, row } from '../row.mjs';
 import { growWorkspace } from '../seed.mjs';
@@ -19,44 +17,6 @@ const members = Number(process.env.BENCH_MEMBERS ?? 50);
 const clients = Number(process.env.BENCH_CLIENTS ?? 8);
 const requests = Number(process.env.BENCH_REQUESTS ?? 200);
 const saves = Number(process.env.BENCH_SAVES ?? 40); // per client
-
-// `clients` threads fetching `state` until `requests` answers came back: latencies and seconds.
-async function stateLoad(server, ca, who) {
-  const next = new SharedArrayBuffer(4);
-  const began = performance.now();
-  const results = await Promise.all(
-    Array.from({ length: clients }, () => {
-      const worker = new Worker(new URL('./state.client.mjs', import.meta.url), {
-        workerData: { port: server.port, ca, access: who.access, space: who.space, headers: {}, requests, next },
-      });
-      return new Promise((resolve, reject) => {
-        worker.once('message', resolve);
-        worker.once('error', reject);
-      });
-    }),
-  );
-  return { latencies: results.flatMap((r) => r.latencies), seconds: (performance.now() - began) / 1000 };
-}
-
-// `clients` loops at once, each saving its own task `saves` times over one kept-alive connection.
-async function saveLoad(server, ca, who, ids) {
-  const began = performance.now();
-  const latencies = [];
-  await Promise.all(
-    ids.map(async (id, client) => {
-      const agent = new Agent({ keepAlive: true, maxSockets: 1 });
-      for (let version = 1; version <= saves; version++) {
-        const body = JSON.stringify({ space: who.space, id, version, title: `Task of client ${client}, edit ${version}`, priority: 'Low', status: version % 2 ? 'In Progress' : 'To Do' });
-        const started = performance.now();
-        const r = await send(server.port, ca, { method: 'POST', path: '/device/task', headers: { 'content-type': 'application/json', authorization: `Bearer ${who.access}` }, body, agent, parse: false });
-        if (r.status !== 200) throw new Error(`task answered ${r.status}: ${r.buffer}`);
-        latencies.push(performance.now() - started);
-      }
-      agent.destroy();
-    }),
-  );
-  return { latencies, seconds: (performance.now() - began) / 1000 };
-}
 
 async function measure(name, database) {
   const data = freshDataDir();
@@ -71,9 +31,9 @@ async function measure(name, database) {
       const made = await server.call('task', { space: owner.space, id: 0, version: 0, title: `Task of client ${i}`, priority: 'Low', status: 'To Do' }, owner.access);
       ids.push(made.body.savedTaskId);
     }
-    await stateLoad(server, ca, owner); // warms caches and connections
-    const state = await stateLoad(server, ca, owner);
-    const save = await saveLoad(server, ca, owner, ids);
+    await stateLoad(server.port, ca, owner, { clients, requests }); // warms caches and connections
+    const state = await stateLoad(server.port, ca, owner, { clients, requests });
+    const save = await saveLoad(server.port, ca, owner, ids, { saves });
     const figures = {
       state: median(state.latencies),
       statePerSecond: state.latencies.length / state.seconds,

@@ -17,3 +17,4 @@ BENCH_LIVE_SOCKETS=${BENCH_LIVE_SOCKETS:-$sockets} node bench/server/live.bench.
 node bench/server/photos.bench.mjs
 node bench/server/databases.bench.mjs
 node bench/server/flood.bench.mjs
+node bench/server/instances.bench.mjs

@@ -37,7 +37,7 @@ constexpr int token_lifetime = 10 * 365 * 24 * 3600;
 struct server {
   fs::path dir;
   settings cfg;
-  auth::key key{};
+  auth::key_ring keys{auth::single_key({})};
   std::string token;
   int runs = 0;
   int generation = 0;
@@ -56,7 +56,7 @@ struct server {
     pool = std::make_unique<store::pool>(store::sqlite_pool(path.string()));
     // Photos decode in this process: the decoders have a target of their own
     // (fuzz_image), and a process per input would only slow this one.
-    router = std::make_unique<api::router>(cfg, *pool, key, domain::change_notifier{}, nullptr, nullptr,
+    router = std::make_unique<api::router>(cfg, *pool, keys, nullptr, nullptr, nullptr,
                                            std::make_unique<media::in_process_thumbnailer>());
     runs = 0;
   }
@@ -76,16 +76,19 @@ void set_up() {
   s->cfg.live_secret = "fuzz-secret";
   fs::create_directories(s->cfg.data_dir);
   auth::crypto_init();
-  for (std::size_t i = 0; i < s->key.size(); ++i) s->key[i] = static_cast<unsigned char>(i * 7 + 1);
+  auth::key key{};
+  for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<unsigned char>(i * 7 + 1);
+  s->keys.replace(auth::single_key(key));
+  auto signing = s->keys.now();
   {
     auto seeding = store::sqlite_pool(s->pristine().string());
     auto& db = seeding.local();
     store::migrate(db);
-    domain::context c{db, s->cfg, s->key, std::time(nullptr), {}};
+    domain::context c{db, s->cfg, *signing, std::time(nullptr), {}};
     store::transaction tx(db, true);
     domain::seed_demo(c, "fuzz-password");
     auto owner = db.scalar("SELECT id FROM users WHERE email = 'maya@example.com'");
-    s->token = auth::open_session(db, s->key, *owner, "fuzz", std::time(nullptr), token_lifetime).access;
+    s->token = auth::open_session(db, *signing, *owner, "fuzz", std::time(nullptr), token_lifetime).access;
     tx.commit();
     db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
   }

@@ -28,6 +28,8 @@ nlohmann::json authorize_channel(domain::context& c, const auth::principal& who,
   // lock), so a removal commits only after the claim and still finds it.
   domain::require_member_now(c.db, *space, who.user);
   if (c.live) c.live->claim(socket_id, who.user, who.session, *space);
+  // The socket may be open on another server: that one hears of the claim.
+  c.claims.push_back({socket_id, who.user, who.session, *space});
   return {{"auth", sign_channel(c.cfg.live_key, c.cfg.live_secret, socket_id, channel)}};
 }
 

@@ -60,6 +60,23 @@ void hub::publish(std::int64_t space) {
   for (auto& s : targets) s->deliver(message);
 }
 
+void hub::catch_up() {
+  std::vector<std::int64_t> spaces;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [channel, joined] : channels_)
+      if (auto space = space_of_channel(channel)) spaces.push_back(*space);
+  }
+  for (auto space : spaces) publish(space);
+  std::vector<std::weak_ptr<subscriber>> open;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, entry] : sockets_) open.push_back(entry.ref);
+  }
+  for (auto& ref : open)
+    if (auto s = ref.lock()) s->end({reconnect_now, "Live updates were interrupted; connect again."});
+}
+
 void hub::attach(const std::string& socket_id, const std::shared_ptr<subscriber>& who) {
   std::lock_guard lock(mutex_);
   sockets_[socket_id] = {who, {}};

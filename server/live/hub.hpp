@@ -45,6 +45,10 @@ class hub : public domain::live_access {
 
   // "changed" to every subscriber of the workspace's channel.
   void publish(std::int64_t space);
+  // After notices may have been missed: "changed" on every channel, then every
+  // connection is asked to come back at once, so that its signatures are
+  // checked against who is a member now.
+  void catch_up();
 
   // Ties an open connection to its socket id, so claims and drops can reach it.
   void attach(const std::string& socket_id, const std::shared_ptr<subscriber>& who);

@@ -4,6 +4,8 @@
 #include <functional>
 #include <sstream>
 
+#include "net/proxy_header.hpp"
+
 namespace orbilo {
 namespace {
 
@@ -104,6 +106,9 @@ const std::vector<option>& options() {
        }},
       {"--files", "ORBILO_FILES", "folder of stored attachments and photos (default DATA/files)",
        [](settings& s, const std::string& v) { s.files_dir = v; return !v.empty(); }},
+      {"--server-key", "ORBILO_SERVER_KEY_FILE",
+       "file of the key that signs tokens and download addresses (default DATA/server.key on SQLite; on PostgreSQL kept in the database)",
+       [](settings& s, const std::string& v) { s.server_key_file = v; return !v.empty(); }},
       {"--outbox", "ORBILO_OUTBOX", "folder that receives invitation mail as .eml files (default DATA/outbox)",
        [](settings& s, const std::string& v) { s.outbox_dir = v; return true; }},
       {"--mail-from", "ORBILO_MAIL_FROM", "sender of invitation mail (default Orbilo <no-reply@localhost>)",
@@ -138,7 +143,7 @@ const std::vector<option>& options() {
          s.live_key = v;
          return v.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") == std::string::npos;
        }},
-      {"--live-secret", "ORBILO_LIVE_SECRET", "secret that signs live channel authorizations, at least 16 characters (default: a random one per start)",
+      {"--live-secret", "ORBILO_LIVE_SECRET", "secret that signs live channel authorizations, at least 16 characters (default: on PostgreSQL kept in the database, else a random one per start)",
        [](settings& s, const std::string& v) { s.live_secret = v; return v.size() >= 16; }},
       {"--live-max-connections", "ORBILO_LIVE_MAX_CONNECTIONS", "live connections the server keeps at most (default 10000)",
        [](settings& s, const std::string& v) {
@@ -200,6 +205,17 @@ const std::vector<option>& options() {
          s.request_burst = static_cast<std::int64_t>(n);
          return true;
        }},
+      {"--proxy-from", "ORBILO_PROXY_FROM",
+       "comma-separated addresses of load balancers that send a PROXY header (versions 1 and 2) first; none by default",
+       [](settings& s, const std::string& v) {
+         s.proxy_from.clear();
+         for (auto& item : split_list(v)) {
+           auto address = net::canonical_address(item);
+           if (!address) return false;
+           s.proxy_from.push_back(*address);
+         }
+         return true;
+       }},
       {"--max-connections-per-peer", "ORBILO_MAX_CONNECTIONS_PER_PEER",
        "HTTPS connections from one address at most (default 100)",
        [](settings& s, const std::string& v) { return positive_count(s.max_connections_per_peer, v); }},
@@ -222,9 +238,10 @@ std::string default_data_dir() {
 
 std::string help_text() {
   std::ostringstream out;
-  out << "Usage: orbilo-server [serve|seed-demo] [--setting value ...]\n\n"
+  out << "Usage: orbilo-server [serve|seed-demo|rotate-key] [--setting value ...]\n\n"
          "  serve       run the device API server (the default)\n"
-         "  seed-demo   fill the demo workspaces and print the demo accounts\n\n"
+         "  seed-demo   fill the demo workspaces and print the demo accounts\n"
+         "  rotate-key  make a new server key; the one before stays accepted\n\n"
          "Settings (flag, environment variable):\n";
   for (const auto& o : options()) out << "  " << o.flag << " VALUE  (" << o.env << ")\n      " << o.help << "\n";
   out << "  --help\n      show this text\n";
@@ -248,7 +265,7 @@ parse_result parse_settings(int argc, char** argv) {
       result.help = true;
       return result;
     }
-    if (arg == "serve" || arg == "seed-demo") {
+    if (arg == "serve" || arg == "seed-demo" || arg == "rotate-key") {
       s.command = arg;
       continue;
     }

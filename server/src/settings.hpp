@@ -10,7 +10,7 @@ namespace orbilo {
 // Everything the operator can set. Each value comes from a command-line flag
 // or, when the flag is absent, from its environment variable.
 struct settings {
-  std::string command = "serve";  // "serve" or "seed-demo"
+  std::string command = "serve";  // "serve", "seed-demo" or "rotate-key"
   std::string listen = "127.0.0.1";
   std::uint16_t port = 8443;
   std::string data_dir;
@@ -19,6 +19,9 @@ struct settings {
   // Stored files; servers that share one database share this folder too.
   // Empty: DATA/files.
   std::string files_dir;
+  // The server keys' file; empty: DATA/server.key on SQLite, the database on
+  // PostgreSQL.
+  std::string server_key_file;
   std::string tls_cert;
   std::string tls_key;
   std::vector<std::string> origins{"orbilo://orbilo.localhost", "http://orbilo.localhost"};
@@ -45,6 +48,9 @@ struct settings {
   std::string live_secret;
   std::size_t live_max_connections = 10000;
   std::size_t live_max_per_peer = 50;
+  // Load balancers whose connections begin with a PROXY header naming the
+  // client; the limits count clients by that address, not the balancer's.
+  std::vector<std::string> proxy_from;
   // HTTPS connections one address keeps open at most (a browser opens six).
   std::size_t max_connections_per_peer = 100;
   // New accounts one address may make in any hour.

@@ -38,7 +38,7 @@ struct failing_disk : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("orbilo-faults-test-" + std::to_string(::getpid()));
   orbilo::testing::faulty_vfs vfs;  // before the pool, so its connections go through it
   settings cfg;
-  auth::key key{};
+  auth::key_ring keys{auth::single_key({})};
   std::unique_ptr<store::pool> pool;
   std::unique_ptr<api::router> router;
   std::string token;
@@ -52,7 +52,7 @@ struct failing_disk : ::testing::Test {
     // Short enough for a test to outwait, long enough to outlast a brief hold.
     pool = std::make_unique<store::pool>(store::sqlite_pool((dir / "orbilo.db").string(), 2s));
     store::migrate(pool->local());
-    router = std::make_unique<api::router>(cfg, *pool, key);
+    router = std::make_unique<api::router>(cfg, *pool, keys);
     auto login = post("login", {{"email", "disk@example.com"}, {"password", "secret-pass"}, {"register", true},
                                 {"name", "Disk"}, {"workspace", "Disk"}});
     token = json::parse(login.body)["access"];
@@ -322,9 +322,9 @@ TEST(unopenable_database, EveryRouteAnswersInsteadOfThrowing) {
   fs::remove_all(dir);
   settings cfg;
   cfg.data_dir = dir.string();
-  auth::key key{};
+  auth::key_ring keys{auth::single_key({})};
   auto pool = store::sqlite_pool((dir / "missing" / "orbilo.db").string());
-  api::router router(cfg, pool, key);
+  api::router router(cfg, pool, keys);
   for (auto* target : {"/device/state", "/device/task", "/files/1?expires=99999999999&signature=x",
                        "/api/oauth/github/callback?state=x&code=y"}) {
     net::http_request r;

@@ -17,7 +17,7 @@ namespace {
 struct stored_files : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("orbilo-files-test-" + std::to_string(::getpid()));
   settings cfg;
-  auth::key key{};
+  auth::keys key = auth::single_key({});
   std::unique_ptr<store::database> db;
 
   void SetUp() override {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "limits/address.hpp"
+#include "limits/record_text.hpp"
 #include "limits/registrations.hpp"
 #include "limits/requests.hpp"
 #include "limits/sign_in_guard.hpp"
@@ -196,6 +197,36 @@ TEST(MemoryStore, ForgetsQuietRecordsAndNeverOutgrowsItsCapacity) {
   // A change that returns nothing drops the key.
   s.update("new499", 1561, [](auto) { return std::optional<failures>(); });
   EXPECT_FALSE(s.find("new499", 1561));
+}
+
+}  // namespace
+}  // namespace orbilo::limits
+
+namespace orbilo::limits {
+namespace {
+
+TEST(RecordText, EachRecordTravelsAsTextAndBack) {
+  failures f{7, 1767225600, 1767225630};
+  EXPECT_EQ(to_text(f), "7 1767225600 1767225630");
+  auto back = from_text<failures>(to_text(f));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(std::tie(back->count, back->last, back->blocked_until), std::tie(f.count, f.last, f.blocked_until));
+  EXPECT_EQ(from_text<success>(to_text(success{42}))->last, 42);
+  registrations r{{10, 20, 30}, 30};
+  EXPECT_EQ(to_text(r), "30 10 20 30");
+  EXPECT_EQ(from_text<registrations>(to_text(r))->times, r.times);
+  EXPECT_EQ(from_text<registrations>("5")->times.size(), 0u);
+  auto pace = from_text<request_pace>(to_text(request_pace{-5, 9}));
+  EXPECT_EQ(pace->due, -5);
+  EXPECT_EQ(pace->last, 9);
+}
+
+TEST(RecordText, TextOfNoKnownFormIsNoRecord) {
+  for (auto* text : {"", "1 2", "1 2 3 4", "a b c", "1  2 3", " 1 2 3", "-1 2 3"})
+    EXPECT_FALSE(from_text<failures>(text)) << '"' << text << '"';
+  for (auto* text : {"", "1 2", "x"}) EXPECT_FALSE(from_text<success>(text)) << '"' << text << '"';
+  for (auto* text : {"", "1 x"}) EXPECT_FALSE(from_text<registrations>(text)) << '"' << text << '"';
+  for (auto* text : {"", "1", "1 2 3"}) EXPECT_FALSE(from_text<request_pace>(text)) << '"' << text << '"';
 }
 
 }  // namespace

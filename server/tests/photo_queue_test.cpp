@@ -82,7 +82,7 @@ struct answers {
 struct photo_queue : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("orbilo-photo-queue-test-" + std::to_string(::getpid()));
   settings cfg;
-  auth::key key{};
+  auth::key_ring keys{auth::single_key({})};
   std::unique_ptr<store::pool> pool;
   held_decoder* decoder = nullptr;
   std::unique_ptr<api::router> router;
@@ -96,7 +96,7 @@ struct photo_queue : ::testing::Test {
     store::migrate(pool->local());
     auto held = std::make_unique<held_decoder>();
     decoder = held.get();
-    router = std::make_unique<api::router>(cfg, *pool, key, domain::change_notifier{}, nullptr, nullptr, std::move(held));
+    router = std::make_unique<api::router>(cfg, *pool, keys, nullptr, nullptr, nullptr, std::move(held));
   }
   void TearDown() override {
     decoder->release();

@@ -24,7 +24,7 @@ const std::string first_id = "0f8fad5b-d9cb-469f-a165-70867728950e";
 struct replay : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("orbilo-replay-test-" + std::to_string(::getpid()));
   settings cfg;
-  auth::key key{};
+  auth::key_ring keys{auth::single_key({})};
   std::unique_ptr<store::pool> pool;
   std::unique_ptr<api::router> router;
 
@@ -40,7 +40,7 @@ struct replay : ::testing::Test {
     cfg.public_url = "https://localhost:1";
     pool = std::make_unique<store::pool>(store::sqlite_pool((dir / "orbilo.db").string()));
     store::migrate(pool->local());
-    router = std::make_unique<api::router>(cfg, *pool, key);
+    router = std::make_unique<api::router>(cfg, *pool, keys);
     ann = sign_up("ann@example.com");
     bob = sign_up("bob@example.com");
   }

@@ -60,7 +60,7 @@ struct roles : ::testing::Test {
   std::filesystem::path path;
   std::unique_ptr<store::database> db;
   settings cfg;
-  auth::key key{};
+  auth::keys key = auth::single_key({});
   std::unique_ptr<domain::context> c;
   std::int64_t space = 0;
 };

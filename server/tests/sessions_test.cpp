@@ -16,7 +16,7 @@ struct fixture : ::testing::Test {
     db = store::sqlite_database::open(path.string());
     store::migrate(*db);
     db->run("INSERT INTO users(email, name, password_hash, created_at) VALUES ('a@b.co', 'A', 'x', 'now')");
-    k[0] = 7;
+    k.accepted[0][0] = 7;
   }
   void TearDown() override {
     db.reset();
@@ -24,7 +24,7 @@ struct fixture : ::testing::Test {
   }
   std::filesystem::path path;
   std::unique_ptr<store::database> db;
-  auth::key k{};
+  auth::keys k = auth::single_key({});
 };
 
 }  // namespace
@@ -52,9 +52,27 @@ TEST_F(fixture, AccessTokensExpireAndCannotBeForged) {
   auto pair = auth::open_session(*db, k, 1, "Phone", 1000, 900);
   EXPECT_TRUE(auth::check_access(*db, k, pair.access, 1899));
   EXPECT_FALSE(auth::check_access(*db, k, pair.access, 1900));
-  auth::key other{};
+  auth::keys other = auth::single_key({});
   EXPECT_FALSE(auth::check_access(*db, k, auth::make_access(other, 1, 1, 5000), 1000));
   for (auto* junk : {"", ".", "abc", "abc.def", "MToxOjE.x"}) EXPECT_FALSE(auth::check_access(*db, k, junk, 1000)) << junk;
+}
+
+TEST_F(fixture, WhatTheKeyBeforeARotationSignedOrSealedStaysGood) {
+  auto before = k;
+  auto pair = auth::open_session(*db, before, 1, "Phone", 1000, 900);
+  auto sealed = auth::seal(before, "two-factor secret");
+  auth::key fresh{};
+  fresh[0] = 8;
+  auth::keys rotated{{fresh, before.signing()}};
+  EXPECT_TRUE(auth::check_access(*db, rotated, pair.access, 1001));
+  EXPECT_EQ(auth::open_sealed(rotated, sealed), "two-factor secret");
+  // The new key signs; a server still on the keys before cannot read it, one that has the new key can.
+  auto next = auth::open_session(*db, rotated, 1, "Laptop", 1000, 900);
+  EXPECT_FALSE(auth::check_access(*db, before, next.access, 1001));
+  EXPECT_TRUE(auth::check_access(*db, auth::keys{{before.signing(), fresh}}, next.access, 1001));
+  // Once the key before has gone, what it signed is refused.
+  EXPECT_FALSE(auth::check_access(*db, auth::single_key(fresh), pair.access, 1001));
+  EXPECT_FALSE(auth::open_sealed(auth::single_key(fresh), sealed));
 }
 
 TEST_F(fixture, SigningOutStopsAccessAtOnce) {

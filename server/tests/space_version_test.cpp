@@ -162,6 +162,20 @@ TEST(snapshot_cache, FindsAPartOnlyForItsViewAtItsVersion) {
   EXPECT_EQ(cache.size().entries, 1u) << "one part per view";
 }
 
+TEST(snapshot_cache, AChangedWorkspaceGivesBackTheRoomOfEveryViewOfItAndOnlyOfIt) {
+  domain::snapshot_cache cache(1024);
+  for (auto* view : {"a/0", "a/1", "b/0"}) cache.keep({10, view, 3}, part(10));
+  cache.keep({11, "a/0", 3}, part(10));
+  cache.keep({9, "a/0", 3}, part(10));
+  cache.forget(10);
+  for (auto* view : {"a/0", "a/1", "b/0"}) EXPECT_FALSE(cache.find({10, view, 3})) << view;
+  EXPECT_TRUE(cache.find({11, "a/0", 3}));
+  EXPECT_TRUE(cache.find({9, "a/0", 3}));
+  EXPECT_EQ(cache.size().bytes, 20u);
+  cache.forget(12);  // nothing kept of it
+  EXPECT_EQ(cache.size().entries, 2u);
+}
+
 TEST(snapshot_cache, LeastRecentlyUsedGoFirstAndZeroRoomKeepsNone) {
   domain::snapshot_cache cache(400);
   for (std::int64_t space = 1; space <= 4; ++space) cache.keep({space, "a/0", 1}, part(100));

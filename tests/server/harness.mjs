@@ -78,13 +78,14 @@ export async function startServer({ data = freshDataDir(), args = [], keep = fal
     proc,
     stderr: () => stderr,
     async stop() {
-      if (proc.exitCode === null) {
+      // A server killed by a signal has no exit code, and has exited all the same.
+      if (proc.exitCode === null && proc.signalCode === null) {
         proc.kill('SIGTERM');
         await new Promise((r) => proc.once('exit', r));
       }
       if (!keep) rmSync(data, { recursive: true, force: true });
     },
-    raw: (options) => send(port, ca, options),
+    ...client(port, ca),
     // Asks the server for its figures (SIGUSR1) and resolves with the line it prints.
     figures() {
       return new Promise((res) => {
@@ -101,6 +102,16 @@ export async function startServer({ data = freshDataDir(), args = [], keep = fal
         proc.kill('SIGUSR1');
       });
     },
+  };
+  return server;
+}
+
+/** Talks to the server (or a balancer in front of servers) on the port over HTTPS, trusting `ca`. */
+export function client(port, ca) {
+  return {
+    port,
+    ca,
+    raw: (options) => send(port, ca, options),
     // `from` is the loopback address the request comes from (127.0.0.1 unless set).
     async call(action, body = {}, token, { from } = {}) {
       const headers = { 'content-type': 'application/json', accept: 'application/json' };
@@ -128,7 +139,6 @@ export async function startServer({ data = freshDataDir(), args = [], keep = fal
       });
     },
   };
-  return server;
 }
 
 export function send(port, ca, { method = 'GET', path = '/', headers = {}, body, url, agent = false, parse = true, chunked = false, localAddress }) {

@@ -79,6 +79,27 @@ TEST(LiveHub, ClosesTheConnectionsOfAccessThatEnded) {
   }
 }
 
+TEST(LiveHub, CatchingUpAfterAGapSignalsEveryChannelThenAsksEverySocketBack) {
+  auto cfg = limits(10, 10);
+  hub h(cfg);
+  auto joined = std::make_shared<recorder>(), other = std::make_shared<recorder>(), idle = std::make_shared<recorder>();
+  h.attach("1.1", joined);
+  h.attach("1.2", other);
+  h.attach("1.3", idle);  // connected, subscribed to nothing, claimed by nobody
+  h.join("private-quil.7", joined);
+  h.join("private-quil.8", other);
+  h.catch_up();
+  for (auto& [who, channel] : {std::pair{joined, "private-quil.7"}, std::pair{other, "private-quil.8"}}) {
+    ASSERT_EQ(who->got.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(who->got[0])["channel"], channel);
+  }
+  EXPECT_TRUE(idle->got.empty());
+  for (auto& who : {joined, other, idle}) {
+    ASSERT_TRUE(who->ended);
+    EXPECT_EQ(who->ended->code, reconnect_now);
+  }
+}
+
 TEST(LiveHub, EveryClaimOnASocketCountsAndClosedSocketsAreForgotten) {
   auto cfg = limits(10, 10);
   hub h(cfg);

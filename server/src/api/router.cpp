@@ -13,6 +13,7 @@
 #include "net/compression.hpp"
 #include "domain/errors.hpp"
 #include "domain/files.hpp"
+#include "domain/mail.hpp"
 #include "domain/snapshot.hpp"
 #include "git/oauth_page.hpp"
 #include "git/service.hpp"
@@ -111,13 +112,13 @@ net::http_response database_failure(const std::string& what, const store::db_err
 
 }  // namespace
 
-router::router(const settings& cfg, store::pool& pool, const auth::key& key, domain::change_notifier notify,
+router::router(const settings& cfg, store::pool& pool, const auth::key_ring& keys, const cluster::relay* relay,
                domain::live_access* live, const git::service* git,
                std::unique_ptr<media::thumbnailer> pictures, limits::stores limits)
     : cfg_(cfg),
       pool_(pool),
-      key_(key),
-      notify_(std::move(notify)),
+      keys_(keys),
+      relay_(relay),
       live_(live),
       limits_(std::move(limits)),
       sign_ins_(*limits_.sign_in_failures, *limits_.sign_in_successes),
@@ -145,12 +146,29 @@ net::http_response router::committed_snapshot(domain::context& c, const domain::
   });
 }
 
-// Only after the commit: a rolled-back removal or sign-out leaves every connection open.
-void router::end_live_access(const domain::context& c) {
-  if (!live_) return;
-  for (auto [space, user] : c.lost_memberships) live_->drop_member(space, user);
-  for (auto user : c.signed_out_users) live_->drop_user(user);
-  for (auto session : c.ended_sessions) live_->drop_session(session);
+// Commits the change with its notices, then does once whatever follows it.
+// Cleared as it is done, so that a failure afterwards takes back nothing
+// that was kept.
+void router::commit_change(domain::context& c, store::transaction& tx) {
+  auto notices = cluster::notices_of(c);
+  if (relay_) relay_->announce(c.db, notices);
+  tx.commit();
+  c.new_files.clear();
+  c.new_file_locks.clear();
+  domain::send_staged_mail(cfg_, c.staged_mail);
+  c.staged_mail.clear();
+  for (auto& then : c.on_commit) then();
+  c.on_commit.clear();
+  domain::remove_files(cfg_, c.doomed_files);
+  // Only after the commit: a rolled-back removal or sign-out leaves every connection open.
+  if (relay_) relay_->committed(notices);
+}
+
+// The transaction failed or runs again: nothing it wrote outside the database stays.
+void router::discard(domain::context& c) {
+  domain::remove_files(cfg_, c.new_files);
+  c.new_file_locks.clear();
+  domain::drop_staged_mail(cfg_, c.staged_mail);
 }
 
 bool router::origin_allowed(const std::string& origin) const {
@@ -181,7 +199,7 @@ void router::handle_async(net::http_request incoming, net::answer_callback done)
   // descriptor left for a thread's first connection) costs this request, not the server.
   try {
     // Every request counts, refused ones too: each costs the server its reading.
-    if (auto wait = requests_.take(request->peer, now_microseconds())) {
+    if (auto wait = request_wait(request->peer)) {
       answer = too_many_requests(*wait);
     } else if (cross_origin && !origin_allowed(request->origin)) {
       answer = error_answer(403, "This app origin is not allowed to use the server.");
@@ -205,7 +223,7 @@ void router::handle_async(net::http_request incoming, net::answer_callback done)
       if (rest == "github/callback" || rest == "gitlab/callback") answer = oauth_callback(rest.substr(0, 6), *request);
       else answer = error_answer(404, "Not found.");
     } else if (path == "/health" && request->method == "GET") {
-      answer = json_answer(200, {{"ok", true}});
+      answer = health();
     } else {
       answer = error_answer(404, "Not found.");
     }
@@ -296,7 +314,7 @@ std::optional<net::http_response> router::run(const std::string& action,
   try {
     auto& db = pool_.local();
     store::transaction tx(db, false);
-    signed_in = !a->bearer.empty() && auth::check_access(db, key_, a->bearer, now_seconds());
+    signed_in = !a->bearer.empty() && auth::check_access(db, *keys_.now(), a->bearer, now_seconds());
   } catch (const store::db_error& e) {
     return database_failure(action, e);
   }
@@ -350,12 +368,13 @@ net::http_response router::commit(const action_request& a, const net::http_reque
   if (write && request_id == request_id_check::valid) digest = request_digest(a.body, a.files);
   for (int attempt = 0;; ++attempt) {
     auto& db = pool_.local();
-    domain::context c{db, cfg_, key_, now_seconds(), notify_, live_};
+    auto keys = keys_.now();
+    domain::context c{db, cfg_, *keys, now_seconds(), {}, live_};
     c.git = git_;
     try {
       store::transaction tx(db, write);
       std::optional<auth::principal> who;
-      if (!bearer.empty()) who = auth::check_access(db, key_, bearer, c.now);
+      if (!bearer.empty()) who = auth::check_access(db, *keys, bearer, c.now);
       bool named = write && who && request_id == request_id_check::valid;
       if (named)
         if (auto kept = find_answer(db, who->user, request.request_id, c.now)) {
@@ -395,20 +414,11 @@ net::http_response router::commit(const action_request& a, const net::http_reque
                        form == kept_form::whole ? std::move(own) : std::string("{}"), digest},
                       c.now);
       } catch (const domain::api_error& e) {
-        if (e.keep_changes) {
-          tx.commit();
-          end_live_access(c);
-        }
+        if (e.keep_changes) commit_change(c, tx);
         throw;
       }
-      tx.commit();
+      commit_change(c, tx);
       if (later) snapshots_.keep(later->key, later->part);
-      c.new_files.clear();  // kept now: a later failure must not remove them
-      domain::remove_files(cfg_, c.doomed_files);
-      end_live_access(c);
-      if (notify_)
-        for (auto space : c.changed_spaces) notify_(space);
-      if (c.git_work && git_) git_->wake();
       if (in.after_commit) {
         ok = {};
         ok.body = in.after_commit().dump(-1, ' ', false, json::error_handler_t::replace);
@@ -423,10 +433,10 @@ net::http_response router::commit(const action_request& a, const net::http_reque
       }
       return ok;
     } catch (const domain::api_error& e) {
-      domain::remove_files(cfg_, c.new_files);
+      discard(c);
       return error_answer(e.status, e.message, e.code);
     } catch (const store::db_error& e) {
-      domain::remove_files(cfg_, c.new_files);
+      discard(c);
       // A read that had to write met another writer, or may not write at all:
       // run it again as a write. A write has already waited its full turn for
       // the lock.
@@ -442,14 +452,40 @@ net::http_response router::commit(const action_request& a, const net::http_reque
       }
       return database_failure(action, e);
     } catch (const json::exception&) {
-      domain::remove_files(cfg_, c.new_files);
+      discard(c);
       return error_answer(400, "The request is malformed.");
     } catch (const std::exception& e) {
-      domain::remove_files(cfg_, c.new_files);
+      discard(c);
       std::cerr << "orbilo-server: " << action << ": " << e.what() << "\n";
       return error_answer(500, "Something went wrong on the server. Please try again.");
     }
   }
+}
+
+// A share kept in a database that does not answer holds nothing back: the
+// request then fails on its own for want of the database, and /health says why.
+std::optional<std::int64_t> router::request_wait(const std::string& peer) {
+  try {
+    return requests_.take(peer, now_microseconds());
+  } catch (const store::db_error&) {
+    return std::nullopt;
+  }
+}
+
+// For a load balancer: a server whose database does not answer, or that does
+// not hear the other servers' changes, should get no new connections.
+net::http_response router::health() {
+  try {
+    auto& db = pool_.local();
+    store::transaction tx(db, false);
+    db.scalar("SELECT 1");
+    tx.commit();
+  } catch (const store::db_error& e) {
+    return json_answer(503, {{"ok", false}, {"message", "The database does not answer."}});
+  }
+  if (relay_ && !relay_->hearing())
+    return json_answer(503, {{"ok", false}, {"message", "This server does not hear the other servers' changes."}});
+  return json_answer(200, {{"ok", true}});
 }
 
 net::http_response router::oauth_callback(const std::string& provider, const net::http_request& request) {
@@ -477,16 +513,18 @@ net::http_response router::oauth_callback(const std::string& provider, const net
     if (code.empty()) return page(400, name + " access was not granted.");
     auto tokens = p->exchange_code(code, git_->callback_address(provider));
     auto account = p->account_name(tokens);
+    std::vector<cluster::notice> changed{{cluster::notice_kind::changed, state->space}};
     bool owner = store::retry_conflicts([&] {
       store::transaction tx(db, true);
       auto m = domain::find_membership(db, state->space, state->user);
       if (!m || !m->is_owner()) return false;
       git_->store_tokens(db, state->space, provider, tokens, account, now);
+      if (relay_) relay_->announce(db, changed);
       tx.commit();
       return true;
     });
     if (!owner) return page(403, "Only workspace owners can connect providers.");
-    if (notify_) notify_(state->space);
+    if (relay_) relay_->committed(changed);
   } catch (const git::provider_error& e) {
     return page(502, e.what());
   } catch (const net::transport_error&) {
@@ -507,7 +545,8 @@ net::http_response router::download(const net::http_request& request) {
   if (!digits(id) || !digits(expires) || signature.empty())
     return error_answer(404, "This download address is not valid.");
   auto& db = pool_.local();
-  domain::context c{db, cfg_, key_, now_seconds(), notify_};
+  auto keys = keys_.now();
+  domain::context c{db, cfg_, *keys, now_seconds(), {}};
   std::optional<domain::download> file;
   try {
     file = domain::open_download(c, std::stoll(id), std::stoll(expires), signature);

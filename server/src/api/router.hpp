@@ -1,5 +1,6 @@
 #pragma once
-#include "auth/crypto.hpp"
+#include "auth/keys.hpp"
+#include "cluster/relay.hpp"
 #include "domain/context.hpp"
 #include "domain/access.hpp"
 #include "domain/snapshot_cache.hpp"
@@ -30,7 +31,7 @@ struct prepared_input;
 class router : public net::http_handler {
  public:
   // Without `pictures`, photos are decoded by orbilo-thumbnailer beside this program.
-  router(const settings& cfg, store::pool& pool, const auth::key& key, domain::change_notifier notify = {},
+  router(const settings& cfg, store::pool& pool, const auth::key_ring& keys, const cluster::relay* relay = nullptr,
          domain::live_access* live = nullptr, const git::service* git = nullptr,
          std::unique_ptr<media::thumbnailer> pictures = nullptr, limits::stores limits = limits::memory_stores());
 
@@ -47,6 +48,8 @@ class router : public net::http_handler {
   };
   limit_sizes limit_size() const;
   domain::snapshot_cache::figures snapshot_figures() const { return snapshots_.size(); }
+  // The workspace changed (here or on another server): its kept snapshot parts go.
+  void forget_snapshots(std::int64_t space) { snapshots_.forget(space); }
 
  private:
   struct action_request;
@@ -58,7 +61,10 @@ class router : public net::http_handler {
   // The headers every answer gets, and its compression.
   net::http_response decorate(const net::http_request& request, net::http_response answer);
   net::http_response download(const net::http_request& request);
-  void end_live_access(const domain::context& c);
+  net::http_response health();
+  std::optional<std::int64_t> request_wait(const std::string& peer);
+  void commit_change(domain::context& c, store::transaction& tx);
+  void discard(domain::context& c);
   net::http_response oauth_callback(const std::string& provider, const net::http_request& request);
   bool origin_allowed(const std::string& origin) const;
   net::http_response committed_snapshot(domain::context& c, const domain::membership& m, const nlohmann::json& fields,
@@ -66,8 +72,8 @@ class router : public net::http_handler {
 
   const settings& cfg_;
   store::pool& pool_;
-  const auth::key& key_;
-  domain::change_notifier notify_;
+  const auth::key_ring& keys_;
+  const cluster::relay* relay_;
   domain::live_access* live_;
   limits::stores limits_;
   limits::sign_in_guard sign_ins_;

@@ -2,33 +2,13 @@
 
 #include <openssl/evp.h>
 #include <sodium.h>
-#include <sys/stat.h>
 
-#include <fstream>
 #include <stdexcept>
 
 namespace orbilo::auth {
 
 void crypto_init() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium failed to start");
-}
-
-key load_or_create_key(const std::string& path) {
-  key k{};
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    in.read(reinterpret_cast<char*>(k.data()), k.size());
-    if (in.gcount() == static_cast<std::streamsize>(k.size())) return k;
-    throw std::runtime_error("the server key " + path + " is damaged");
-  }
-  randombytes_buf(k.data(), k.size());
-  auto old = umask(077);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  umask(old);
-  out.write(reinterpret_cast<const char*>(k.data()), k.size());
-  if (!out) throw std::runtime_error("cannot write the server key " + path);
-  chmod(path.c_str(), 0600);
-  return k;
 }
 
 std::string random_bytes(std::size_t n) {

@@ -7,13 +7,11 @@
 
 namespace orbilo::auth {
 
-// The server's own 32-byte key: signs access tokens and download addresses
-// and seals two-factor secrets. It lives in the data folder, readable only
-// by the server's user, and is made on first start.
+// One 32-byte server key (auth/keys.hpp: which sign and which are accepted;
+// auth/key_store.hpp: where they are kept).
 using key = std::array<unsigned char, 32>;
 
 void crypto_init();
-key load_or_create_key(const std::string& path);
 
 std::string random_bytes(std::size_t n);
 std::string random_token(std::size_t bytes = 32);  // base64url

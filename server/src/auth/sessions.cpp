@@ -23,19 +23,19 @@ std::optional<std::int64_t> parse_int(std::string_view text) {
 
 }  // namespace
 
-std::string make_access(const key& k, std::int64_t user, std::int64_t session, std::int64_t expires) {
+std::string make_access(const keys& k, std::int64_t user, std::int64_t session, std::int64_t expires) {
   auto payload = std::to_string(user) + ":" + std::to_string(session) + ":" + std::to_string(expires);
-  return base64url(payload) + "." + base64url(hmac_sha256(k, payload));
+  return base64url(payload) + "." + base64url(sign(k, payload));
 }
 
-token_pair open_session(store::database& db, const key& k, std::int64_t user, const std::string& device,
+token_pair open_session(store::database& db, const keys& k, std::int64_t user, const std::string& device,
                         std::int64_t now, int access_ttl) {
   auto stamp = domain::iso_time(now);
   auto session = db.insert("INSERT INTO sessions(user, name, created_at, updated_at) VALUES (?, ?, ?, ?)", user, device, stamp, stamp);
   return {make_access(k, user, session, now + access_ttl), issue_refresh(db, session)};
 }
 
-std::optional<token_pair> rotate_session(store::database& db, const key& k, const std::string& refresh,
+std::optional<token_pair> rotate_session(store::database& db, const keys& k, const std::string& refresh,
                                          std::int64_t now, int access_ttl, std::vector<std::int64_t>* ended) {
   auto row = db.query(
       "SELECT r.session, r.retired, s.user FROM refresh_tokens r JOIN sessions s ON s.id = r.session WHERE r.hash = ?",
@@ -53,12 +53,12 @@ std::optional<token_pair> rotate_session(store::database& db, const key& k, cons
   return token_pair{make_access(k, user, session, now + access_ttl), issue_refresh(db, session)};
 }
 
-std::optional<principal> read_access(const key& k, std::string_view access, std::int64_t now) {
+std::optional<principal> read_access(const keys& k, std::string_view access, std::int64_t now) {
   auto dot = access.find('.');
   if (dot == std::string_view::npos) return std::nullopt;
   auto payload = from_base64url(access.substr(0, dot));
   auto mac = from_base64url(access.substr(dot + 1));
-  if (!payload || !mac || !equal_constant_time(*mac, hmac_sha256(k, *payload))) return std::nullopt;
+  if (!payload || !mac || !signed_by(k, *payload, *mac)) return std::nullopt;
   std::vector<std::int64_t> parts;
   std::string_view rest = *payload;
   while (true) {
@@ -73,7 +73,7 @@ std::optional<principal> read_access(const key& k, std::string_view access, std:
   return principal{parts[0], parts[1]};
 }
 
-std::optional<principal> check_access(store::database& db, const key& k, const std::string& access,
+std::optional<principal> check_access(store::database& db, const keys& k, const std::string& access,
                                       std::int64_t now) {
   auto who = read_access(k, access, now);
   if (!who) return std::nullopt;

@@ -65,7 +65,7 @@ auth::token_pair login(context& c, limits::sign_in_guard& sign_ins, limits::regi
     if (auto wait = registrations.wait(peer, c.now))
       fail(429, "Too many new accounts from this address. Wait " + limits::wait_phrase(*wait) + " and try again.");
     auto tokens = register_user(c, body, email, password);
-    registrations.registered(peer, c.now);
+    c.on_commit.push_back([&registrations, peer, now = c.now] { registrations.registered(peer, now); });
     return tokens;
   }
 

@@ -32,10 +32,8 @@ std::string clean_file_name(const std::string& raw) {
 
 // The stored file's random name is signed too: SQLite hands a deleted attachment's id to
 // the next upload, and an address made for the old file must not serve the new one.
-std::string sign_download(const auth::key& k, std::int64_t attachment, const std::string& file,
-                          std::int64_t expires) {
-  return auth::base64url(auth::hmac_sha256(
-      k, "download:" + std::to_string(attachment) + ":" + file + ":" + std::to_string(expires)));
+std::string download_message(std::int64_t attachment, const std::string& file, std::int64_t expires) {
+  return "download:" + std::to_string(attachment) + ":" + file + ":" + std::to_string(expires);
 }
 
 void add_feed(context& c, std::int64_t space, std::int64_t task, const char* kind, std::int64_t author,
@@ -52,8 +50,10 @@ std::string store_file(context& c, const std::string& bytes) {
   auto name = auth::hex(auth::random_bytes(16));
   auto dir = files_dir(c);
   std::filesystem::create_directories(dir);
-  if (store::write_file_durably(dir + "/" + name, bytes)) fail(500, "The file could not be stored. Please try again.");
+  store::file_lock held;
+  if (store::write_file_durably(dir + "/" + name, bytes, &held)) fail(500, "The file could not be stored. Please try again.");
   c.new_files.push_back(name);
+  c.new_file_locks.push_back(std::move(held));
   return name;
 }
 
@@ -65,11 +65,16 @@ int remove_unreferenced_files(store::database& db, const settings& cfg) {
   for (; it != end; it.increment(ec)) {
     if (ec) break;
     auto name = it->path().filename().string();
+    std::error_code gone;
+    if (!it->is_regular_file(gone)) continue;
+    // Locked: another server on the same folder is storing it right now. The
+    // lock is taken before the rows are read, so a row committed meanwhile is seen.
+    store::file_lock alone;
+    if (!store::lock_alone(it->path().string(), alone)) continue;
     bool referenced = !name.ends_with(".part") &&
                       (db.scalar("SELECT 1 FROM attachments WHERE file = ?", name) ||
                        db.scalar("SELECT 1 FROM users WHERE avatar_file = ?", name));
-    std::error_code gone;
-    if (!referenced && it->is_regular_file(gone) && std::filesystem::remove(it->path(), gone)) ++removed;
+    if (!referenced && std::filesystem::remove(it->path(), gone)) ++removed;
   }
   return removed;
 }
@@ -113,7 +118,7 @@ std::string download_url(context& c, const membership& m, std::int64_t task, std
   if (!row.step()) fail(404, "This attachment no longer exists.");
   auto expires = c.now + download_lifetime;
   return c.cfg.public_url + "/files/" + std::to_string(attachment) + "?expires=" + std::to_string(expires) +
-         "&signature=" + sign_download(c.key, attachment, row.text(0), expires);
+         "&signature=" + auth::base64url(auth::sign(c.key, download_message(attachment, row.text(0), expires)));
 }
 
 std::optional<download> open_download(context& c, std::int64_t attachment, std::int64_t expires,
@@ -122,7 +127,8 @@ std::optional<download> open_download(context& c, std::int64_t attachment, std::
   auto row = c.db.query("SELECT file, name FROM attachments WHERE id = ?", attachment);
   if (!row.step()) return std::nullopt;
   auto file = row.text(0);
-  if (!auth::equal_constant_time(signature, sign_download(c.key, attachment, file, expires))) return std::nullopt;
+  auto mac = auth::from_base64url(signature);
+  if (!mac || !auth::signed_by(c.key, download_message(attachment, file, expires), *mac)) return std::nullopt;
   return download{files_dir(c) + "/" + file, row.text(1)};
 }
 

@@ -24,7 +24,8 @@ std::string store_file(context& c, const std::string& bytes);  // random name in
 void remove_files(const settings& cfg, const std::vector<std::string>& names);
 // At start-up, before any request: a stop between storing a file and committing its row,
 // or between committing a deletion and removing the file, leaves a file no row names.
-// Returns how many were removed.
+// A file that another server on the same folder is storing right now is locked, and
+// left alone. Returns how many were removed.
 int remove_unreferenced_files(store::database& db, const settings& cfg);
 
 void add_attachment(context& c, const membership& m, std::int64_t task, const std::string& file_name,

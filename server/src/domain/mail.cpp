@@ -1,11 +1,13 @@
 #include "domain/mail.hpp"
 
+#include <charconv>
 #include <filesystem>
-#include <fstream>
+#include <iostream>
 #include <string_view>
 
 #include "auth/crypto.hpp"
 #include "domain/context.hpp"
+#include "store/durable_file.hpp"
 
 namespace orbilo::domain {
 namespace {
@@ -138,30 +140,79 @@ std::optional<std::string> invitation_message(const std::string& from, const mai
   return m;
 }
 
-bool write_invitation(const settings& cfg, const mail_invite& letter, std::int64_t now) {
+namespace {
+
+constexpr std::string_view staged_suffix = ".staged";
+
+// The message a staged mail becomes: the same name with its own ending.
+std::string message_name(std::string_view staged) {
+  return std::string(staged.substr(0, staged.size() - staged_suffix.size())) + ".eml";
+}
+
+// Staged names begin with the time they were written: "1767225600-<hash>.staged".
+std::optional<std::int64_t> staged_at(std::string_view name) {
+  std::int64_t at = 0;
+  auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), at);
+  if (ec != std::errc() || end == name.data() + name.size() || *end != '-') return std::nullopt;
+  return at;
+}
+
+}  // namespace
+
+std::optional<std::string> stage_invitation(const settings& cfg, const mail_invite& letter, std::int64_t now,
+                                            const std::string& code_hash) {
+  auto message = invitation_message(cfg.mail_from, letter, now, auth::hex(auth::random_bytes(8)) + "." + std::to_string(now));
+  if (!message) return std::nullopt;
   std::error_code ec;
-  auto id = auth::hex(auth::random_bytes(8));
-  auto message = invitation_message(cfg.mail_from, letter, now, id + "." + std::to_string(now));
-  if (!message) return false;
   std::filesystem::create_directories(cfg.outbox_dir, ec);
-  auto final_path = cfg.outbox_dir + "/" + std::to_string(now) + "-" + id + ".eml";
-  auto part_path = final_path + ".part";
-  {
-    std::ofstream out(part_path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << *message;
-    out.close();
-    if (!out) {
-      std::filesystem::remove(part_path, ec);
-      return false;
+  auto name = std::to_string(now) + "-" + code_hash + std::string(staged_suffix);
+  if (store::write_file_durably(cfg.outbox_dir + "/" + name, *message)) return std::nullopt;
+  return name;
+}
+
+// The rename needs no flush of the folder: lost in a crash, it is done again at
+// the next start, since the invitation's row is there.
+void send_staged_mail(const settings& cfg, const std::vector<std::string>& staged) {
+  for (auto& name : staged) {
+    std::error_code ec;
+    std::filesystem::rename(cfg.outbox_dir + "/" + name, cfg.outbox_dir + "/" + message_name(name), ec);
+    if (ec && ec != std::errc::no_such_file_or_directory)
+      std::cerr << "orbilo-server: invitation mail " << name << " stays staged: " << ec.message() << "\n";
+  }
+}
+
+void drop_staged_mail(const settings& cfg, const std::vector<std::string>& staged) {
+  for (auto& name : staged) {
+    std::error_code ec;
+    std::filesystem::remove(cfg.outbox_dir + "/" + name, ec);
+  }
+}
+
+int finish_staged_mail(store::database& db, const settings& cfg, std::int64_t now) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(cfg.outbox_dir, ec), end;
+  if (ec) return 0;
+  std::vector<std::string> committed, doomed;
+  for (; it != end; it.increment(ec)) {
+    if (ec) break;
+    auto name = it->path().filename().string();
+    // A staged mail, or the part of one whose writing was cut short.
+    bool part = name.ends_with(std::string(staged_suffix) + ".part");
+    if (!part && !name.ends_with(staged_suffix)) continue;
+    auto at = staged_at(name);
+    if (!part && at) {
+      auto dash = name.find('-');
+      auto hash = name.substr(dash + 1, name.size() - dash - 1 - staged_suffix.size());
+      if (db.scalar("SELECT 1 FROM invites WHERE hash = ?", hash)) {
+        committed.push_back(name);
+        continue;
+      }
     }
+    if (!at || now - *at > staged_mail_grace) doomed.push_back(name);
   }
-  std::filesystem::rename(part_path, final_path, ec);
-  if (ec) {
-    std::filesystem::remove(part_path, ec);
-    return false;
-  }
-  return true;
+  send_staged_mail(cfg, committed);
+  drop_staged_mail(cfg, doomed);
+  return static_cast<int>(committed.size());
 }
 
 }  // namespace orbilo::domain

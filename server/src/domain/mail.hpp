@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings.hpp"
+#include "store/database.hpp"
 
 namespace orbilo::domain {
 
@@ -23,8 +25,28 @@ struct mail_invite {
 std::optional<std::string> invitation_message(const std::string& from, const mail_invite& letter, std::int64_t now,
                                               const std::string& unique);
 
-// Writes the invitation as an .eml file into the outbox folder, where a
-// mail relay (or a person) picks it up. False when it could not be written.
-bool write_invitation(const settings& cfg, const mail_invite& letter, std::int64_t now);
+// An invitation is written to the outbox folder in two steps, so that a mail
+// relay (or a person) only ever finds mail whose code works: staged inside the
+// transaction that stores the code (a full disk still fails the address), and
+// made an .eml message once that transaction has committed. A transaction that
+// fails, or runs again after a collision, leaves no message behind.
+//
+// The staged file's name carries the code's hash, so that a stop between the
+// commit and sending can be finished at the next start.
+// Nothing when the mail could not be written.
+std::optional<std::string> stage_invitation(const settings& cfg, const mail_invite& letter, std::int64_t now,
+                                            const std::string& code_hash);
+// After the commit: each staged mail becomes a message. Another server that
+// started meanwhile may have done it already.
+void send_staged_mail(const settings& cfg, const std::vector<std::string>& staged);
+// After a failed or rolled-back transaction.
+void drop_staged_mail(const settings& cfg, const std::vector<std::string>& staged);
+
+// Staged mail older than this belongs to no transaction still running: none
+// lasts this long (the busy wait is seconds), on this or another server.
+constexpr std::int64_t staged_mail_grace = 3600;
+// At start: staged mail whose invitation was committed is sent, and staged mail
+// of no invitation, older than the grace, is removed. Returns how many were sent.
+int finish_staged_mail(store::database& db, const settings& cfg, std::int64_t now);
 
 }  // namespace orbilo::domain

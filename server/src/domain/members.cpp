@@ -50,14 +50,17 @@ invite_result invite_to_project(context& c, const membership& m, std::int64_t pr
     auto code = auth::base32(auth::random_bytes(10));
     letter.to = address;
     letter.code = code.substr(0, 4) + "-" + code.substr(4, 4) + "-" + code.substr(8, 4) + "-" + code.substr(12, 4);
-    if (!write_invitation(c.cfg, letter, c.now)) {
+    auto hash = auth::hash_token(code);
+    auto staged = stage_invitation(c.cfg, letter, c.now, hash);
+    if (!staged) {
       out.failed.push_back(address);
       continue;
     }
+    c.staged_mail.push_back(*staged);
     c.db.run(
         "INSERT INTO invites(hash, space, project, email, role, created_by, expires_at) "
         "VALUES (?, ?, ?, ?, 'guest', ?, ?)",
-        auth::hash_token(code), m.space, project, address, m.user, c.now + invite_lifetime);
+        hash, m.space, project, address, m.user, c.now + invite_lifetime);
     out.sent++;
   }
   return out;

@@ -32,6 +32,16 @@ void snapshot_cache::keep(const key& k, text part) {
   figures_.entries = recent_.size();
 }
 
+void snapshot_cache::forget(std::int64_t space) {
+  std::lock_guard lock(mutex_);
+  auto it = index_.lower_bound({space, std::string()});
+  while (it != index_.end() && std::get<0>(it->first) == space) {
+    auto next = std::next(it);
+    drop(it->second);
+    it = next;
+  }
+}
+
 void snapshot_cache::drop(std::list<entry>::iterator it) {
   figures_.bytes -= it->part->bytes.size();
   index_.erase(it->who);

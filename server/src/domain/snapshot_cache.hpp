@@ -43,6 +43,9 @@ class snapshot_cache {
   bool has_room_for(std::size_t bytes) const { return bytes <= max_bytes_ / 4; }
   // Keeps `part` unless one of a later version of the same view is kept already.
   void keep(const key& k, text part);
+  // A change to the workspace was committed, here or on another server: its
+  // parts are of a version no reader asks for again, and their room is given back.
+  void forget(std::int64_t space);
 
   struct figures {
     std::size_t entries = 0, bytes = 0, hits = 0, misses = 0;

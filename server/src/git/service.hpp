@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "auth/crypto.hpp"
+#include "auth/keys.hpp"
 #include "git/provider.hpp"
 #include "net/https_client.hpp"
 #include "settings.hpp"
@@ -19,7 +19,7 @@ namespace orbilo::git {
 // to them. Tokens are kept sealed with the server key.
 class service {
  public:
-  service(const settings& cfg, const auth::key& key);
+  service(const settings& cfg, const auth::key_ring& keys);
 
   const provider* find(const std::string& id) const;  // null unless configured
   std::vector<std::string> configured() const;
@@ -47,23 +47,27 @@ class service {
                                         std::int64_t now) const;
 
   // A marker unique to this server and change, put into posted issues so
-  // that a post whose answer was lost can be found again.
+  // that a post whose answer was lost can be found again. Made with the key
+  // in use, so it is kept with the job before the post is sent.
   std::string marker(const std::string& idempotency) const;
 
-  // Lets the background worker know that a request queued provider work.
-  void set_waker(std::function<void()> wake) { wake_ = std::move(wake); }
-  void wake() const {
-    if (wake_) wake_();
-  }
 
  private:
+  struct stored_connection {
+    git::tokens tokens;
+    std::string account;
+  };
+  std::optional<stored_connection> read_connection(store::database& db, std::int64_t space,
+                                                   const std::string& provider) const;
+
   const settings& cfg_;
-  const auth::key& key_;
+  const auth::key_ring& keys_;
   net::https_client http_;
   std::unique_ptr<provider> github_;
   std::unique_ptr<provider> gitlab_;
-  std::function<void()> wake_;
-  // A renewal uses up the refresh token, so two at once would lose the connection.
+  // A renewal uses up the refresh token, so two at once would lose the
+  // connection: this server's threads take turns here, and every server's
+  // under the connection's lock in the database.
   mutable std::mutex renewing_;
 };
 

@@ -12,6 +12,12 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
+// The lock that makes one worker of all the servers on a database the one at work.
+constexpr std::int64_t worker_lock = 0x6f72626967697477;  // "orbigitw"
+// A worker without the lock asks for it again this often, so that it takes
+// over soon after the one at work stopped.
+constexpr auto takeover_check = 1s;
+
 struct job {
   std::int64_t id = 0;
   std::int64_t space = 0;
@@ -22,6 +28,7 @@ struct job {
   std::string idempotency;
   bool sent = false;
   std::int64_t attempts = 0;
+  std::optional<std::string> marker;  // kept when the post was sent
 };
 
 struct target {
@@ -42,15 +49,17 @@ struct outcome {
 
 outcome fail_with(std::string text) { return {outcome::failed, std::move(text)}; }
 
-std::optional<job> next_job(store::database& db, std::int64_t now) {
+// Jobs already sent wait while `sent_settled` is false: a post that the worker
+// at work before this one sent may still land.
+std::optional<job> next_job(store::database& db, std::int64_t now, bool sent_settled) {
   store::transaction tx(db, false);
   auto row = db.query(
-      "SELECT id, space, project, task, kind, payload, idempotency, sent, attempts FROM git_jobs "
-      "WHERE state = 'queued' AND next_at <= ? ORDER BY next_at, id LIMIT 1",
-      now);
+      "SELECT id, space, project, task, kind, payload, idempotency, sent, attempts, marker FROM git_jobs "
+      "WHERE state = 'queued' AND next_at <= ? AND (sent = 0 OR ? = 1) ORDER BY next_at, id LIMIT 1",
+      now, sent_settled);
   if (!row.step()) return std::nullopt;
   job j{row.int64(0), row.int64(1), row.int64(2), row.opt_int64(3), row.text(4),
-        json::parse(row.text(5), nullptr, false), row.text(6), row.int64(7) != 0, row.int64(8)};
+        json::parse(row.text(5), nullptr, false), row.text(6), row.int64(7) != 0, row.int64(8), row.opt_text(9)};
   return j;
 }
 
@@ -74,10 +83,12 @@ std::optional<target> load_target(store::database& db, const job& j) {
   return t;
 }
 
-void mark_sent(store::database& db, const job& j) {
+// Kept before the post goes out, with the marker it carries: whoever looks
+// for it later (after a lost answer, a restart or a takeover) looks for this one.
+void mark_sent(store::database& db, const job& j, const std::optional<std::string>& marker = std::nullopt) {
   store::retry_conflicts([&] {
     store::transaction tx(db, true);
-    db.run("UPDATE git_jobs SET sent = 1 WHERE id = ?", j.id);
+    db.run("UPDATE git_jobs SET sent = 1, marker = COALESCE(marker, ?) WHERE id = ?", marker, j.id);
     tx.commit();
   });
 }
@@ -110,10 +121,10 @@ outcome perform(const service& git, store::database& db, const job& j, const tar
       }
     } else if (j.kind == "create-issue") {
       if (t.issue) return out;  // an earlier attempt got through
-      auto marker = git.marker(j.idempotency);
+      auto marker = j.marker.value_or(git.marker(j.idempotency));
       if (j.sent) out.posted = p->find_issue(*tokens, link, marker);
       if (!out.posted) {
-        mark_sent(db, j);
+        mark_sent(db, j, marker);
         auto body = t.description + (t.description.empty() ? "" : "\n\n") + "<!-- " + marker + " -->";
         out.posted = p->create_issue(*tokens, link, t.title, body, issue_label_for(t.status));
       }
@@ -133,7 +144,8 @@ outcome perform(const service& git, store::database& db, const job& j, const tar
   }
 }
 
-void record(store::database& db, const settings& cfg, const job& j, outcome o, std::int64_t now) {
+void record(store::database& db, const settings& cfg, const cluster::relay* relay, const job& j, outcome o,
+            std::int64_t now) {
   store::transaction tx(db, true);
   auto attempts = j.attempts + 1;
   if ((o.kind == outcome::retry || o.kind == outcome::uncertain) && attempts >= cfg.git_attempts) {
@@ -164,13 +176,14 @@ void record(store::database& db, const settings& cfg, const job& j, outcome o, s
              o.repo->name, o.repo->id, o.repo->url, o.repo->installation, o.repo->installation, j.project);
     db.run("UPDATE projects SET sync = ?, sync_error = ? WHERE id = ?", sync, error, j.project);
   }
+  if (relay) relay->announce(db, {{cluster::notice_kind::changed, j.space}});
   tx.commit();
 }
 
 }  // namespace
 
-worker::worker(const service& git, const settings& cfg, store::pool& pool, domain::change_notifier notify)
-    : git_(git), cfg_(cfg), pool_(pool), notify_(std::move(notify)) {}
+worker::worker(const service& git, const settings& cfg, store::pool& pool, const cluster::relay* relay)
+    : git_(git), cfg_(cfg), pool_(pool), relay_(relay) {}
 
 worker::~worker() { stop(); }
 
@@ -197,28 +210,44 @@ void worker::wake() {
 
 void worker::loop() {
   std::string last_failure;
+  // Since when this worker holds the lock; empty while another one does.
+  std::optional<std::chrono::steady_clock::time_point> leading;
   for (;;) {
     bool worked = false;
+    auto wait = 500ms;
     try {
-      // Asked each time, so a connection lost with the database is opened again.
-      worked = run_one(pool_.local());
+      // Asked each time, so a connection lost with the database is opened
+      // again, and then the lock is asked for again with it.
+      auto& db = pool_.local();
+      if (!db.try_lock(worker_lock)) {
+        leading.reset();
+        wait = takeover_check;
+      } else {
+        auto now = std::chrono::steady_clock::now();
+        if (!leading) leading = now;
+        // By then a post from the worker before has landed or failed: each step
+        // of a provider call is bounded by the timeout.
+        bool settled = now - *leading >= std::chrono::seconds(cfg_.git_timeout_seconds);
+        worked = run_one(db, settled);
+      }
       last_failure.clear();
     } catch (const std::exception& e) {
+      leading.reset();  // the lock may have gone with the connection
       // Said once, not every half second while the database is away.
       if (e.what() != last_failure) std::cerr << "orbilo-server: git worker: " << e.what() << "\n";
       last_failure = e.what();
     }
     std::unique_lock lock(mutex_);
     if (stopping_) return;
-    if (!worked) cv_.wait_for(lock, 500ms, [this] { return stopping_ || woken_; });
+    if (!worked) cv_.wait_for(lock, wait, [this] { return stopping_ || woken_; });
     woken_ = false;
     if (stopping_) return;
   }
 }
 
-bool worker::run_one(store::database& db) {
+bool worker::run_one(store::database& db, bool sent_settled) {
   auto now = unix_now();
-  auto j = next_job(db, now);
+  auto j = next_job(db, now, sent_settled);
   if (!j) return false;
   auto t = load_target(db, *j);
   outcome o;
@@ -226,8 +255,8 @@ bool worker::run_one(store::database& db) {
   else o = perform(git_, db, *j, *t, now);
   if (o.kind != outcome::done)
     std::cerr << "orbilo-server: git job " << j->id << " (" << j->kind << "): " << o.error << "\n";
-  store::retry_conflicts([&] { record(db, cfg_, *j, o, unix_now()); });
-  if (notify_) notify_(j->space);
+  store::retry_conflicts([&] { record(db, cfg_, relay_, *j, o, unix_now()); });
+  if (relay_) relay_->committed({{cluster::notice_kind::changed, j->space}});
   return true;
 }
 

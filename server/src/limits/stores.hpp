@@ -6,6 +6,7 @@
 #include "limits/requests.hpp"
 #include "limits/sign_in_rules.hpp"
 #include "limits/store.hpp"
+#include "store/postgres_records.hpp"
 
 namespace orbilo::limits {
 
@@ -23,5 +24,7 @@ struct stores {
 constexpr std::size_t default_capacity = 100000;
 
 stores memory_stores(std::size_t capacity = default_capacity);
+// The same, kept in the database that several servers share.
+stores shared_stores(orbilo::store::postgres_records& records);
 
 }  // namespace orbilo::limits

@@ -81,7 +81,8 @@ struct tls_material {
 // runs `on_status`, for figures only the server's own user may ask for.
 int serve(const std::string& address, std::uint16_t port, int threads, const tls_material& tls,
           http_handler& handler, const std::function<void(std::uint16_t)>& on_ready, live::hub* live,
-          std::size_t per_peer, const std::function<void()>& on_status = {});
+          std::size_t per_peer, const std::function<void()>& on_status = {},
+          const std::vector<std::string>& proxies = {});
 
 // Reads the configured certificate and key, or makes (once) a self-signed
 // pair for localhost in `dir`.

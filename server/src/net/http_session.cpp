@@ -52,16 +52,13 @@ void fail(beast::error_code ec, const char* what) {
 class http_session : public std::enable_shared_from_this<http_session> {
  public:
   http_session(tcp::socket socket, asio::ssl::context& tls, http_handler& handler, live::hub* live,
-               peer_slots::slot slot)
+               peer_slots::slot slot, std::string peer)
       : stream_(std::move(socket), tls),
         hold_timer_(stream_.get_executor()),
         handler_(handler),
         live_(live),
-        slot_(std::move(slot)) {
-    beast::error_code ec;
-    auto remote = stream_.next_layer().remote_endpoint(ec);
-    if (!ec) peer_ = remote.address().to_string();
-  }
+        peer_(std::move(peer)),
+        slot_(std::move(slot)) {}
 
   void run() {
     if (!stream_.ok()) return fail(asio::error::no_memory, "TLS");
@@ -249,8 +246,8 @@ class http_session : public std::enable_shared_from_this<http_session> {
 }  // namespace
 
 void start_http_session(tcp::socket socket, asio::ssl::context& tls, http_handler& handler, live::hub* live,
-                        peer_slots::slot slot) {
-  std::make_shared<http_session>(std::move(socket), tls, handler, live, std::move(slot))->run();
+                        peer_slots::slot slot, std::string peer) {
+  std::make_shared<http_session>(std::move(socket), tls, handler, live, std::move(slot), std::move(peer))->run();
 }
 
 }  // namespace orbilo::net

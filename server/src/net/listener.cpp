@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <memory>
@@ -6,6 +7,7 @@
 
 #include "net/log_throttle.hpp"
 #include "net/peer_slots.hpp"
+#include "net/proxy_intake.hpp"
 #include "net/session.hpp"
 
 namespace orbilo::net {
@@ -34,14 +36,15 @@ bool out_of_resources(beast::error_code ec) {
 class listener : public std::enable_shared_from_this<listener> {
  public:
   listener(asio::io_context& ioc, asio::ssl::context& tls, tcp::endpoint endpoint, http_handler& handler,
-           live::hub* live, std::size_t per_peer)
+           live::hub* live, std::size_t per_peer, std::vector<std::string> proxies)
       : ioc_(ioc),
         tls_(tls),
         acceptor_(asio::make_strand(ioc)),
         backoff_timer_(acceptor_.get_executor()),
         handler_(handler),
         live_(live),
-        slots_(per_peer) {
+        slots_(per_peer),
+        proxies_(std::move(proxies)) {
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(asio::socket_base::reuse_address(true));
     acceptor_.bind(endpoint);
@@ -73,18 +76,32 @@ class listener : public std::enable_shared_from_this<listener> {
     } else {
       beast::error_code peer_ec;
       auto peer = socket.remote_endpoint(peer_ec).address().to_string();
-      if (auto slot = slots_.take(peer)) {
-        // Without it the last small segment of an answer (a compressed snapshot,
-        // the tail of a TLS record) waits on the peer's delayed acknowledgement.
-        beast::error_code ignored;
-        socket.set_option(tcp::no_delay(true), ignored);
-        start_http_session(std::move(socket), tls_, handler_, live_, std::move(slot));
+      if (std::find(proxies_.begin(), proxies_.end(), peer) != proxies_.end()) {
+        // Counted by the client it names, back on this strand.
+        read_proxy_intake(std::move(socket), peer, [self = shared_from_this()](tcp::socket s, std::string client) {
+          auto on = self->acceptor_.get_executor();
+          asio::post(on, [self, s = std::move(s), client = std::move(client)]() mutable {
+            self->admit(std::move(s), client);
+          });
+        });
       } else {
-        log("accept", "too many connections from " + peer + "; closed a new one");
-        socket.close(peer_ec);
+        admit(std::move(socket), peer);
       }
     }
     do_accept();
+  }
+
+  void admit(tcp::socket socket, const std::string& peer) {
+    beast::error_code ec;
+    if (auto slot = slots_.take(peer)) {
+      // Without it the last small segment of an answer (a compressed snapshot,
+      // the tail of a TLS record) waits on the peer's delayed acknowledgement.
+      socket.set_option(tcp::no_delay(true), ec);
+      start_http_session(std::move(socket), tls_, handler_, live_, std::move(slot), peer);
+    } else {
+      log("accept", "too many connections from " + peer + "; closed a new one");
+      socket.close(ec);
+    }
   }
 
   void log(const char* what, const std::string& message) {
@@ -104,13 +121,14 @@ class listener : public std::enable_shared_from_this<listener> {
   http_handler& handler_;
   live::hub* live_;
   peer_slots slots_;
+  std::vector<std::string> proxies_;
 };
 
 }  // namespace
 
 int serve(const std::string& address, std::uint16_t port, int threads, const tls_material& tls,
           http_handler& handler, const std::function<void(std::uint16_t)>& on_ready, live::hub* live,
-          std::size_t per_peer, const std::function<void()>& on_status) {
+          std::size_t per_peer, const std::function<void()>& on_status, const std::vector<std::string>& proxies) {
   // OpenSSL writes to each connection's socket itself, with write(2): a peer that has
   // gone would otherwise end the whole process with SIGPIPE instead of failing one write.
   std::signal(SIGPIPE, SIG_IGN);
@@ -136,7 +154,7 @@ int serve(const std::string& address, std::uint16_t port, int threads, const tls
   std::shared_ptr<listener> l;
   try {
     l = std::make_shared<listener>(ioc, ctx, tcp::endpoint(asio::ip::make_address(address), port), handler, live,
-                                   per_peer);
+                                   per_peer, proxies);
   } catch (const std::exception& e) {
     std::cerr << "orbilo-server: cannot listen on " << address << ":" << port << ": " << e.what() << "\n";
     return 1;

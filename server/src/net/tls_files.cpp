@@ -2,6 +2,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -83,11 +84,19 @@ tls_material load_tls(const std::string& cert_path, const std::string& key_path,
   auto cert_file = dir + "/cert.pem", key_file = dir + "/key.pem";
   if (std::filesystem::exists(cert_file) && std::filesystem::exists(key_file))
     return {read_file(cert_file), read_file(key_file)};
-  std::filesystem::create_directories(dir);
+  // Made in a folder of its own and moved into place whole: of servers that
+  // start at once on one data folder, one pair wins and every server uses it.
   auto made = make_self_signed();
-  write_file(key_file, made.key_pem, true);
-  write_file(cert_file, made.cert_pem, false);
-  return made;
+  auto fresh = dir + ".new-" + std::to_string(::getpid());
+  std::filesystem::remove_all(fresh);
+  std::filesystem::create_directories(fresh);
+  write_file(fresh + "/key.pem", made.key_pem, true);
+  write_file(fresh + "/cert.pem", made.cert_pem, false);
+  std::error_code ec;
+  std::filesystem::rename(fresh, dir, ec);  // replaces an empty folder, never a filled one
+  if (!ec) return made;
+  std::filesystem::remove_all(fresh);
+  return {read_file(cert_file), read_file(key_file)};
 }
 
 }  // namespace orbilo::net

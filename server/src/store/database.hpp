@@ -150,12 +150,21 @@ class database {
   virtual void commit() = 0;
   virtual void rollback() = 0;
 
+  // Locks that every server on the database sees, named by a number and held
+  // by this connection until it lets go or ends: a server that dies lets go of
+  // its own. `lock` waits as long as the busy wait allows (busy past it);
+  // `try_lock` does not wait, and is true while this connection holds the lock.
+  virtual void lock(std::int64_t key) = 0;
+  virtual bool try_lock(std::int64_t key) = 0;
+  virtual void unlock(std::int64_t key) = 0;
+
   // For the store's own code (schema steps); the domain never asks.
   virtual dialect kind() const = 0;
   // The connection is gone and must be opened again.
   virtual bool lost() const { return false; }
 
- protected:
+  // The statement behind query(): for the backends, and for a connection that
+  // stands in front of another one.
   virtual std::unique_ptr<cursor> prepare(std::string_view sql) = 0;
 };
 

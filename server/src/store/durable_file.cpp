@@ -1,6 +1,7 @@
 #include "store/durable_file.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -36,12 +37,19 @@ std::error_code sync(int fd, file_step step) {
 }
 
 // The data reaches the disk before its name does, so a crash after the commit
-// cannot leave a row naming an empty file.
-std::error_code write_part(const std::string& part, std::string_view bytes) {
+// cannot leave a row naming an empty file. With `held`, the descriptor stays
+// open, holding its lock.
+std::error_code write_part(const std::string& part, std::string_view bytes, file_lock* held) {
   int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return last_error();
-  auto ec = write_all(fd, bytes);
+  std::error_code ec;
+  if (held && ::flock(fd, LOCK_SH) != 0) ec = last_error();
+  if (!ec) ec = write_all(fd, bytes);
   if (!ec) ec = sync(fd, file_step::sync);
+  if (held && !ec) {
+    *held = file_lock(fd);
+    return ec;
+  }
   if (::close(fd) != 0 && !ec) ec = last_error();
   return ec;
 }
@@ -58,18 +66,48 @@ std::error_code sync_folder(const std::string& path) {
 
 }  // namespace
 
-std::error_code write_file_durably(const std::string& path, std::string_view bytes) {
+file_lock& file_lock::operator=(file_lock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+file_lock::~file_lock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the descriptor lets go of its lock
+}
+
+std::error_code write_file_durably(const std::string& path, std::string_view bytes, file_lock* held) {
   auto part = path + ".part";
-  auto ec = write_part(part, bytes);
+  file_lock lock;
+  auto ec = write_part(part, bytes, held ? &lock : nullptr);
   if (!ec) ec = injected(file_step::rename);
   if (!ec && std::rename(part.c_str(), path.c_str()) != 0) ec = last_error();
   if (ec) {
     ::unlink(part.c_str());
     return ec;
   }
-  if ((ec = sync_folder(path))) ::unlink(path.c_str());
+  if ((ec = sync_folder(path))) {
+    ::unlink(path.c_str());
+    return ec;
+  }
+  if (held) *held = std::move(lock);
   return ec;
 }
+
+bool lock_alone(const std::string& path, file_lock& held) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  held = file_lock(fd);
+  return true;
+}
+
+std::error_code sync_folder_of(const std::string& path) { return sync_folder(path); }
 
 void set_file_fault(file_fault f) { fault.store(f, std::memory_order_relaxed); }
 

@@ -1,6 +1,7 @@
 #include "store/postgres.hpp"
 
 #include <libpq-fe.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstring>
@@ -126,8 +127,10 @@ bool is_postgres_url(const std::string& url) {
 std::unique_ptr<postgres_database> postgres_database::open(const std::string& url,
                                                            std::chrono::milliseconds busy_wait) {
   // The address's own settings come last, so they win over these defaults.
+  // The process id tells an operator which server holds a connection (and its locks).
+  auto name = "orbilo-server " + std::to_string(::getpid());
   const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
-  const char* values[] = {connect_timeout_seconds, "orbilo-server", url.c_str(), nullptr};
+  const char* values[] = {connect_timeout_seconds, name.c_str(), url.c_str(), nullptr};
   PGconn* conn = PQconnectdbParams(keys, values, 1);
   if (!conn) throw db_error("PostgreSQL: out of memory", fault::busy);
   if (PQstatus(conn) != CONNECTION_OK) {
@@ -183,9 +186,28 @@ void postgres_database::begin(bool write) {
   // of the transaction has run yet.
   if (PQstatus(conn_) != CONNECTION_BAD) raise(conn_, first.res, "begin");
   PQreset(conn_);
+  locks_.clear();
   if (PQstatus(conn_) != CONNECTION_OK) raise(conn_, nullptr, "reconnect");
   set_up();
   exec(sql);
+}
+
+void postgres_database::lock(std::int64_t key) {
+  if (locks_.contains(key)) return;
+  query("SELECT pg_advisory_lock(?)", key).run();
+  locks_.insert(key);
+}
+
+bool postgres_database::try_lock(std::int64_t key) {
+  if (locks_.contains(key)) return true;
+  if (!scalar("SELECT pg_try_advisory_lock(?)", key).value_or(0)) return false;
+  locks_.insert(key);
+  return true;
+}
+
+void postgres_database::unlock(std::int64_t key) {
+  if (!locks_.erase(key)) return;
+  query("SELECT pg_advisory_unlock(?)", key).run();
 }
 
 void postgres_database::commit() { exec("COMMIT"); }

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "store/database.hpp"
@@ -51,6 +52,10 @@ class postgres_database : public database {
   void rollback() override;
   dialect kind() const override { return dialect::postgres; }
   bool lost() const override;
+  // Session advisory locks: PostgreSQL lets go of them when the connection ends.
+  void lock(std::int64_t key) override;
+  bool try_lock(std::int64_t key) override;
+  void unlock(std::int64_t key) override;
 
   // For the backend's cursors: runs one statement, keeps its counts.
   struct result;
@@ -67,6 +72,7 @@ class postgres_database : public database {
   std::chrono::milliseconds busy_wait_;
   int changes_ = 0;
   bool wrote_ = false;
+  std::set<std::int64_t> locks_;  // held by this session; gone with a reconnection
 };
 
 pool postgres_pool(const std::string& url, std::chrono::milliseconds busy_wait = default_busy_wait);

@@ -2,7 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace orbilo::store {
@@ -21,6 +28,8 @@ fault fault_of(int code) {
 // A connection keeps at most this many idle statements: the server's queries
 // are fixed texts, so more would only be texts built at run time.
 constexpr std::size_t prepared_limit = 256;
+// A lock held by another connection is tried again this often while waiting.
+constexpr auto lock_poll = std::chrono::milliseconds(20);
 
 // Process-wide settings SQLite takes only before its first connection.
 void configure_once() {
@@ -111,7 +120,7 @@ std::unique_ptr<sqlite_database> sqlite_database::open(const std::string& path, 
     sqlite3_close(db);
     throw db_error("open " + path + ": " + message, fault_of(code), code);
   }
-  std::unique_ptr<sqlite_database> out(new sqlite_database(db));
+  std::unique_ptr<sqlite_database> out(new sqlite_database(db, path, busy_wait));
   // Writers wait for each other instead of failing at once.
   sqlite3_busy_timeout(db, static_cast<int>(busy_wait.count()));
   // A page cache that holds a large workspace: with SQLite's 2 MB default every
@@ -121,8 +130,41 @@ std::unique_ptr<sqlite_database> sqlite_database::open(const std::string& path, 
 }
 
 sqlite_database::~sqlite_database() {
+  for (auto& [key, fd] : locks_) ::close(fd);
   for (auto& [sql, stmt] : prepared_) sqlite3_finalize(stmt);
   sqlite3_close(db_);
+}
+
+bool sqlite_database::take(std::int64_t key, bool wait) {
+  if (locks_.contains(key)) return true;
+  auto path = path_ + ".lock-" + std::to_string(key);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) throw db_error("lock file " + path + ": " + std::strerror(errno), fault::other);
+  auto until = std::chrono::steady_clock::now() + busy_wait_;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      ::close(fd);
+      throw db_error("lock file " + path + ": " + std::strerror(errno), fault::other);
+    }
+    if (!wait || std::chrono::steady_clock::now() >= until) {
+      ::close(fd);
+      if (!wait) return false;
+      throw db_error("lock " + std::to_string(key) + " is held past the wait", fault::busy);
+    }
+    std::this_thread::sleep_for(lock_poll);
+  }
+  locks_[key] = fd;
+  return true;
+}
+
+void sqlite_database::lock(std::int64_t key) { take(key, true); }
+bool sqlite_database::try_lock(std::int64_t key) { return take(key, false); }
+
+void sqlite_database::unlock(std::int64_t key) {
+  auto it = locks_.find(key);
+  if (it == locks_.end()) return;
+  ::close(it->second);  // closing the descriptor lets go of its flock
+  locks_.erase(it);
 }
 
 std::unique_ptr<cursor> sqlite_database::prepare(std::string_view sql) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,11 @@ class sqlite_database : public database {
   void commit() override;
   void rollback() override;
   dialect kind() const override { return dialect::sqlite; }
+  // A lock is a file beside the database, held with flock, so that it holds
+  // against every process on the machine as well as this one's other connections.
+  void lock(std::int64_t key) override;
+  bool try_lock(std::int64_t key) override;
+  void unlock(std::int64_t key) override;
 
 
   // Idle prepared statements this connection keeps for their next use.
@@ -42,12 +48,17 @@ class sqlite_database : public database {
   std::unique_ptr<cursor> prepare(std::string_view sql) override;
 
  private:
-  explicit sqlite_database(sqlite3* db) : db_(db) {}
+  sqlite_database(sqlite3* db, std::string path, std::chrono::milliseconds busy_wait)
+      : db_(db), path_(std::move(path)), busy_wait_(busy_wait) {}
+  bool take(std::int64_t key, bool wait);
   sqlite3* db_;
   // Idle prepared statements by their SQL text. Every query of the server is
   // one of a few dozen fixed texts; preparing each afresh was a third of a
   // snapshot's time.
   std::unordered_map<std::string, sqlite3_stmt*> prepared_;
+  std::string path_;
+  std::chrono::milliseconds busy_wait_;
+  std::map<std::int64_t, int> locks_;  // key: descriptor of its lock file
 };
 
 // A pool of connections to one database file.
