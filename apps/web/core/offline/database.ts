@@ -24,6 +24,14 @@ function open(): Promise<Database> {
   });
 }
 
+/** A workspace kept by an earlier version, as the snapshot itself, reads as its text. */
+function fromEarlierForm(kept: KeptWorkspace | undefined): KeptWorkspace | undefined {
+  const earlier = kept as (KeptWorkspace & { snapshot?: unknown }) | undefined;
+  if (!earlier || typeof earlier.answer === "string" || earlier.snapshot === undefined) return kept;
+  const { snapshot, ...rest } = earlier;
+  return { ...rest, answer: JSON.stringify(snapshot) };
+}
+
 /** The store on the web view's IndexedDB; it survives closing, a crash and a restart. */
 export function indexedStore(): OfflineStore {
   let opened: Promise<Database> | undefined;
@@ -40,7 +48,7 @@ export function indexedStore(): OfflineStore {
     },
     async keptWorkspace(tag) {
       if (tag === "") return undefined;
-      return (await db()).getFromIndex("workspaces", "tag", tag);
+      return fromEarlierForm(await (await db()).getFromIndex("workspaces", "tag", tag));
     },
     async forgetWorkspaces() {
       await (await db()).clear("workspaces");

@@ -1,5 +1,6 @@
 import { IDBFactory } from "fake-indexeddb";
 import "fake-indexeddb/auto";
+import { openDB } from "idb";
 import { beforeEach, describe, expect, it } from "vitest";
 import { decodeSnapshot } from "../records";
 import { snapshotJson } from "../records/fixture";
@@ -29,12 +30,12 @@ describe.each<[string, () => OfflineStore]>([
 ])("the store %s", (_, make) => {
   it("gives the kept workspace only to the session that kept it, one account at a time", async () => {
     const store = make();
-    const snapshot = snapshotFixture();
-    await store.keepWorkspace({ account: "A", tag: "t1", snapshot, keptAt: 1 });
-    expect((await store.keptWorkspace("t1"))?.snapshot).toEqual(snapshot);
+    const answer = JSON.stringify(snapshotJson());
+    await store.keepWorkspace({ account: "A", tag: "t1", answer, keptAt: 1 });
+    expect((await store.keptWorkspace("t1"))?.answer).toBe(answer);
     expect(await store.keptWorkspace("t2")).toBeUndefined();
     expect(await store.keptWorkspace("")).toBeUndefined();
-    await store.keepWorkspace({ account: "B", tag: "t2", snapshot, keptAt: 2 });
+    await store.keepWorkspace({ account: "B", tag: "t2", answer, keptAt: 2 });
     expect(await store.keptWorkspace("t1")).toBeUndefined();
     await store.forgetWorkspaces();
     expect(await store.keptWorkspace("t2")).toBeUndefined();
@@ -65,5 +66,15 @@ describe("the store on disk", () => {
   it("still holds the outbox when the page opens it again", async () => {
     await indexedStore().add(comment("A", "kept"));
     expect((await indexedStore().entries("A")).map((e) => e.change)).toEqual([{ kind: "comment", task: 3, body: "kept" }]);
+  });
+
+  it("reads a workspace an earlier version kept as the snapshot itself", async () => {
+    const snapshot = snapshotFixture();
+    await indexedStore().forgetWorkspaces();
+    const db = await openDB("orbilo");
+    await db.put("workspaces", { account: "A", tag: "t1", snapshot, keptAt: 1 });
+    db.close();
+    const kept = await indexedStore().keptWorkspace("t1");
+    expect(decodeSnapshot(JSON.parse(kept!.answer))).toEqual(snapshot);
   });
 });

@@ -15,7 +15,11 @@ export interface KeptWorkspace {
   readonly account: AccountKey;
   /** The digest of the refresh token of the session that kept it. */
   readonly tag: string;
-  readonly snapshot: Snapshot;
+  /**
+   * The snapshot as the text of the server's answer: the store copies a text at little
+   * cost, where a snapshot's records would be cloned one by one on the page's thread.
+   */
+  readonly answer: string;
   readonly keptAt: number;
 }
 

@@ -36,4 +36,4 @@ export type { IssueState, Priority, Provider, Role, Status, SyncState, View } fr
 export { assigneesOf, attachmentsOf, editTask, isAssignable, taskTemplate, withAssignees } from "./tasks";
 export { webAddress } from "./address";
 export { compareDays, dayAtNoon, dayOf, isDay, today } from "./days";
-export { SnapshotError, decodeSnapshot, decodeSnapshotInSlices, isSnapshotAnswer } from "./decode";
+export { SnapshotError, answerOf, decodeSnapshot, decodeSnapshotInSlices, isSnapshotAnswer } from "./decode";

@@ -176,10 +176,14 @@ describe("task work that finds no server", () => {
 });
 
 describe("the kept workspace", () => {
+  // The workspace is kept once it is on screen.
+  const ONE_FRAME = 20;
+
   it("opens, offline, when a start finds no server, for the session that kept it only", async () => {
     const store = memoryStore(true);
     const first = renderSession(send, () => snapshotOf(7, { tasks: [{ ...TASK, title: "Kept for later" }] }), undefined, undefined, memoryKeeper(true, "mine", store));
     await flush();
+    await flush(ONE_FRAME);
     expect(first.states()).toEqual([null]);
     cleanup();
 
@@ -202,6 +206,7 @@ describe("the kept workspace", () => {
     const store = memoryStore(true);
     renderSession(send, () => snapshotOf(7), undefined, undefined, memoryKeeper(true, "mine", store));
     await flush();
+    await flush(ONE_FRAME);
     expect(await store.keptWorkspace("mine")).toBeDefined();
     cleanup();
     renderSession(send, () => noServer(), undefined, undefined, memoryKeeper(true, "other", store));

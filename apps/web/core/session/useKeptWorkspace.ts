@@ -1,10 +1,28 @@
 import type { QueryClient } from "@tanstack/react-query";
 import { useEffect, useRef } from "react";
 import { accountKey } from "../offline";
-import type { Snapshot } from "../records";
-import { isNoAnswer } from "../transport";
+import { answerOf, decodeSnapshotInSlices, type Snapshot } from "../records";
+import { answerText, isNoAnswer, rememberText } from "../transport";
+import { nextTask, whenIdle } from "../turns";
 import { boardKey } from "./cache";
 import type { Keeper } from "./keeper";
+
+/** The snapshot as the text it was read from; one made here (a test's) is written out. */
+function textOf(snapshot: Snapshot): string {
+  const answer = answerOf(snapshot);
+  return (answer && answerText(answer)) ?? JSON.stringify(snapshot);
+}
+
+/** The kept text read back, checked as strictly as an answer; a damaged one is no workspace. */
+async function readKept(text: string): Promise<Snapshot | undefined> {
+  try {
+    const answer: unknown = JSON.parse(text);
+    if (typeof answer === "object" && answer !== null) rememberText(answer, text);
+    return await decodeSnapshotInSlices(answer, nextTask);
+  } catch {
+    return undefined;
+  }
+}
 
 /**
  * Keeps the open workspace's last snapshot on disk for the session that
@@ -17,12 +35,16 @@ export function useKeptWorkspace(keeper: Keeper, cache: QueryClient, openId: num
   useEffect(() => {
     if (!data || !store.durable) return;
     let current = true;
-    void keeper.sessionTag().then((tag) => {
-      if (!current || tag === "") return;
-      return store.keepWorkspace({ account: accountKey(keeper.origin(), data), tag, snapshot: data, keptAt: Date.now() });
+    // Once the page is idle: nothing on screen waits for the write.
+    const cancel = whenIdle(() => {
+      void keeper.sessionTag().then((tag) => {
+        if (!current || tag === "") return;
+        return store.keepWorkspace({ account: accountKey(keeper.origin(), data), tag, answer: textOf(data), keptAt: Date.now() });
+      });
     });
     return () => {
       current = false;
+      cancel();
     };
   }, [keeper, store, data]);
 
@@ -38,9 +60,11 @@ export function useKeptWorkspace(keeper: Keeper, cache: QueryClient, openId: num
     void keeper.sessionTag().then(async (tag) => {
       const kept = await store.keptWorkspace(tag);
       if (!kept || generation.current !== asked) return;
-      if (openId !== 0 && kept.snapshot.space.id !== openId) return;
+      const snapshot = await readKept(kept.answer);
+      if (!snapshot || generation.current !== asked) return;
+      if (openId !== 0 && snapshot.space.id !== openId) return;
       if (cache.getQueryData(boardKey(openId)) !== undefined) return;
-      cache.setQueryData(boardKey(openId), kept.snapshot);
+      cache.setQueryData(boardKey(openId), snapshot);
     });
   }, [keeper, store, cache, openId, lacking]);
 }

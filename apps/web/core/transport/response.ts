@@ -23,27 +23,23 @@ export async function checkResponse(response: Response): Promise<Answer> {
   return checkText(response, await response.text());
 }
 
-/** The body as text, with `heard` called on each part of it as it arrives. */
+/**
+ * The body as text, with `heard` called on each part of it as it arrives. Each part is
+ * decoded as it comes (a character split between two parts waits for the next), so a
+ * large answer is text by the time its last part is in.
+ */
 export async function readText(response: Response, heard?: () => void): Promise<string> {
   if (!heard || !response.body) return response.text();
   const reader = response.body.getReader();
-  const parts: Uint8Array[] = [];
-  let size = 0;
+  const decoder = new TextDecoder();
+  let text = "";
   for (;;) {
     const { done, value } = await reader.read();
     if (done) break;
     heard();
-    parts.push(value);
-    size += value.byteLength;
+    text += decoder.decode(value, { stream: true });
   }
-  // Decoded once, whole: a character may be split between two parts.
-  const whole = new Uint8Array(size);
-  let at = 0;
-  for (const part of parts) {
-    whole.set(part, at);
-    at += part.byteLength;
-  }
-  return new TextDecoder().decode(whole);
+  return text + decoder.decode();
 }
 
 /** The answer of a response whose text was read already, or the Service error it stands for. */
@@ -53,5 +49,20 @@ export function checkText(response: Response, text: string): Answer {
     throw new ServiceError(field(answer, "message") ?? requestFailedText(response.status), response.status, field(answer, "code"));
   }
   if (typeof answer !== "object" || answer === null) throw new ServiceError(INVALID_ANSWER_TEXT, response.status);
+  rememberText(answer, text);
   return answer as Answer;
+}
+
+// The text each answer was parsed from, for as long as the answer lives: a workspace is
+// kept on disk as that text, which the store copies, instead of cloning every record.
+const texts = new WeakMap<object, string>();
+
+/** Notes that `answer` is what `text` parses to. */
+export function rememberText(answer: object, text: string): void {
+  texts.set(answer, text);
+}
+
+/** The text `answer` was parsed from, when it came from one. */
+export function answerText(answer: object): string | undefined {
+  return texts.get(answer);
 }

@@ -25,6 +25,19 @@ export function afterNextFrame(step: () => void): () => void {
   };
 }
 
+/** The longest work that only keeps things waits for an idle moment. */
+const IDLE_WAIT_MS = 2000;
+
+/**
+ * Runs `step` once the page has nothing else to do, at the latest after IDLE_WAIT_MS;
+ * where the engine has no idle callbacks, after the next frame. Returns its cancel.
+ */
+export function whenIdle(step: () => void): () => void {
+  if (typeof requestIdleCallback !== "function") return afterNextFrame(step);
+  const idle = requestIdleCallback(() => step(), { timeout: IDLE_WAIT_MS });
+  return () => cancelIdleCallback(idle);
+}
+
 /** Resumes once the next frame is drawn, so what the last steps changed is on screen first. */
 export function nextFrame(): Promise<void> {
   return new Promise((resume) => void afterNextFrame(resume));
