@@ -72,17 +72,50 @@ const KIND_NAMES: Readonly<Record<Kind, string>> = {
   object: "an object",
 };
 
-function checkValue(value: unknown, kind: Kind, path: string, nullable = false): void {
-  if (value === undefined) throw new SnapshotError(path, "is missing");
-  if (value === null && nullable) return;
-  if (!hasKind(value, kind)) throw new SnapshotError(path, `is not ${KIND_NAMES[kind]}`);
+/**
+ * What is wrong with a value, and where: the keys and indexes from the value up to the
+ * snapshot, gathered on the way back out of the checks. A value that passes costs no
+ * path at all, which thousands of records would otherwise each build.
+ */
+class Failure {
+  readonly steps: (string | number)[] = [];
+
+  constructor(readonly problem: string) {}
+
+  at(step: string | number): Failure {
+    this.steps.push(step);
+    return this;
+  }
+
+  error(): SnapshotError {
+    let path = "";
+    for (let i = this.steps.length - 1; i >= 0; i--) {
+      const step = this.steps[i]!;
+      path += typeof step === "number" ? `[${step}]` : path === "" ? step : `.${step}`;
+    }
+    return new SnapshotError(path, this.problem);
+  }
 }
 
-function checkRecord(value: unknown, fields: readonly Field[], path: string): Json {
-  checkValue(value, "object", path);
-  const record = value as Json;
-  for (const [key, kind, nullable] of fields) checkValue(record[key], kind, `${path}.${key}`, nullable === "nullable");
-  return record;
+type Check = (value: unknown) => Failure | null;
+
+function checkValue(value: unknown, kind: Kind, nullable = false): Failure | null {
+  if (value === undefined) return new Failure("is missing");
+  if (value === null && nullable) return null;
+  return hasKind(value, kind) ? null : new Failure(`is not ${KIND_NAMES[kind]}`);
+}
+
+function checkFields(record: Json, fields: readonly Field[]): Failure | null {
+  for (let i = 0; i < fields.length; i++) {
+    const [key, kind, nullable] = fields[i]!;
+    const failure = checkValue(record[key], kind, nullable === "nullable");
+    if (failure) return failure.at(key);
+  }
+  return null;
+}
+
+function checkRecord(value: unknown, fields: readonly Field[]): Failure | null {
+  return isObject(value) ? checkFields(value, fields) : checkValue(value, "object");
 }
 
 /** How many records are checked between two pauses of a sliced decode. */
@@ -90,13 +123,24 @@ const SLICE = 1500;
 
 // Each list's records one by one; the generator stops after every SLICE of them,
 // where a sliced decode hands the thread back.
-function* checkList(value: unknown, path: string, each: (item: unknown, path: string) => void): Generator<void, void, void> {
-  checkValue(value, "list", path);
-  const items = value as unknown[];
-  for (let index = 0; index < items.length; index++) {
-    each(items[index], `${path}[${index}]`);
+function* checkList(value: unknown, each: Check): Generator<void, Failure | null, void> {
+  if (!Array.isArray(value)) return checkValue(value, "list");
+  for (let index = 0; index < value.length; index++) {
+    const failure = each(value[index]);
+    if (failure) return failure.at(index);
     if (index % SLICE === SLICE - 1) yield;
   }
+  return null;
+}
+
+/** A list within a record: checked whole, without pauses. */
+function checkInnerList(value: unknown, each: Check): Failure | null {
+  if (!Array.isArray(value)) return checkValue(value, "list");
+  for (let index = 0; index < value.length; index++) {
+    const failure = each(value[index]);
+    if (failure) return failure.at(index);
+  }
+  return null;
 }
 
 /** Runs the steps to their end without a pause and gives what they return. */
@@ -107,22 +151,38 @@ function runAll<T>(steps: Generator<void, T, void>): T {
 }
 
 /** An optional key: missing or null, else of its kind. */
-function checkOptional(record: Json, key: string, kind: Kind, path: string): void {
-  if (record[key] === undefined || record[key] === null) return;
-  checkValue(record[key], kind, `${path}.${key}`);
+function checkOptional(record: Json, key: string, kind: Kind): Failure | null {
+  if (record[key] === undefined || record[key] === null) return null;
+  return checkValue(record[key], kind)?.at(key) ?? null;
 }
 
-function optionalList(record: Json, key: string, path: string, each: (item: unknown, path: string) => void): void {
-  if (record[key] === undefined || record[key] === null) return;
-  runAll(checkList(record[key], `${path}.${key}`, each));
+function optionalList(record: Json, key: string, each: Check): Failure | null {
+  if (record[key] === undefined || record[key] === null) return null;
+  return checkInnerList(record[key], each)?.at(key) ?? null;
 }
 
-function checkTask(value: unknown, path: string): void {
-  const task = checkRecord(value, TASK, path);
-  runAll(checkList(task.checks, `${path}.checks`, (item, at) => checkRecord(item, CHECK, at)));
-  optionalList(task, "assignees", path, (item, at) => checkValue(item, "integer", at));
-  optionalList(task, "attachments", path, (item, at) => checkRecord(item, ATTACHMENT, at));
-}
+const checkCheck: Check = (item) => checkRecord(item, CHECK);
+const checkId: Check = (item) => checkValue(item, "integer");
+const checkText: Check = (item) => checkValue(item, "string");
+const checkAttachment: Check = (item) => checkRecord(item, ATTACHMENT);
+
+const checkTask: Check = (value) => {
+  if (!isObject(value)) return checkValue(value, "object");
+  return (
+    checkFields(value, TASK) ??
+    checkInnerList(value.checks, checkCheck)?.at("checks") ??
+    optionalList(value, "assignees", checkId) ??
+    optionalList(value, "attachments", checkAttachment)
+  );
+};
+
+const checkSpace: Check = (item) => checkRecord(item, SPACE);
+const checkProject: Check = (item) => checkRecord(item, PROJECT);
+const checkFeed: Check = (item) => checkRecord(item, FEED);
+const checkMember: Check = (item) => {
+  if (!isObject(item)) return checkValue(item, "object");
+  return checkFields(item, MEMBER) ?? optionalList(item, "projects", checkId);
+};
 
 function nonNegative(value: unknown): number {
   return typeof value === "number" && Number.isFinite(value) && value > 0 ? value : 0;
@@ -135,21 +195,24 @@ export function isSnapshotAnswer(answer: unknown): boolean {
 
 // An answer handed back again unchanged (the same object) is not checked twice.
 const decoded = new WeakMap<object, Snapshot>();
+const answers = new WeakMap<Snapshot, object>();
 
 function* checkSnapshot(answer: unknown): Generator<void, Json, void> {
-  const raw = checkRecord(answer, [], "the answer");
-  checkRecord(raw.space, SPACE, "space");
-  checkOptional(checkRecord(raw.me, ME, "me"), "email", "string", "me");
-  yield* checkList(raw.spaces, "spaces", (item, at) => checkRecord(item, SPACE, at));
-  yield* checkList(raw.projects, "projects", (item, at) => checkRecord(item, PROJECT, at));
-  yield* checkList(raw.tasks, "tasks", checkTask);
-  yield* checkList(raw.members, "members", (item, at) => {
-    const member = checkRecord(item, MEMBER, at);
-    optionalList(member, "projects", at, (id, idAt) => checkValue(id, "integer", idAt));
-  });
-  yield* checkList(raw.feed, "feed", (item, at) => checkRecord(item, FEED, at));
-  yield* checkList(raw.connected, "connected", (item, at) => checkValue(item, "string", at));
-  yield* checkList(raw.configured, "configured", (item, at) => checkValue(item, "string", at));
+  const fail = (failure: Failure | null, key: string) => {
+    if (failure) throw failure.at(key).error();
+  };
+  if (!isObject(answer)) throw checkValue(answer, "object")!.at("the answer").error();
+  const raw = answer;
+  fail(checkRecord(raw.space, SPACE), "space");
+  fail(checkRecord(raw.me, ME), "me");
+  fail(checkOptional(raw.me as Json, "email", "string"), "me");
+  fail(yield* checkList(raw.spaces, checkSpace), "spaces");
+  fail(yield* checkList(raw.projects, checkProject), "projects");
+  fail(yield* checkList(raw.tasks, checkTask), "tasks");
+  fail(yield* checkList(raw.members, checkMember), "members");
+  fail(yield* checkList(raw.feed, checkFeed), "feed");
+  fail(yield* checkList(raw.connected, checkText), "connected");
+  fail(yield* checkList(raw.configured, checkText), "configured");
   return raw;
 }
 
@@ -164,7 +227,13 @@ function snapshotOf(raw: Json): Snapshot {
     gitCallbacks: isObject(raw.gitCallbacks) ? raw.gitCallbacks : {},
   } as unknown as Snapshot;
   decoded.set(raw, snapshot);
+  answers.set(snapshot, raw);
   return snapshot;
+}
+
+/** The answer a snapshot was decoded from. */
+export function answerOf(snapshot: Snapshot): object | undefined {
+  return answers.get(snapshot);
 }
 
 function knownSnapshot(answer: unknown): Snapshot | undefined {
