@@ -56,6 +56,13 @@ function laneKeeper(shapeOf: (task: Task) => CardShape) {
   };
 }
 
+/** A lane before the board has read its width: its head, and no card laid out yet. */
+function unshapedLane(status: Status, tasks: Task[]): LaneColumn {
+  return { status, tasks, shapes: [], stack: stackOf(new Array<number>(tasks.length).fill(0), CARD_GAP) };
+}
+
+const NO_CARDS = { start: 0, end: 0 };
+
 /** The visible tasks in one lane per status; cards change status by drag and drop. */
 export function Board(props: BoardProps) {
   const { tasks, isViewer, inFlight } = props;
@@ -68,12 +75,14 @@ export function Board(props: BoardProps) {
 
   // Every lane is as wide as the others, so one column's width sizes every card.
   const laneOf = useMemo(() => laneKeeper(shapeCache(viewport.width, source.comments, source.today, false)), [viewport.width, source]);
-  const lanes = useMemo(() => boardLanes(tasks).map(({ status, tasks }) => laneOf(status, tasks)), [tasks, laneOf]);
+  const { measured } = viewport;
+  const lanes = useMemo(() => boardLanes(tasks).map(({ status, tasks }) => (measured ? laneOf : unshapedLane)(status, tasks)), [tasks, laneOf, measured]);
   // The band of the board's content whose cards are mounted, lane heads excluded.
   const from = viewport.top - SCROLL_STEP - LANE_HEAD;
   const to = viewport.top + viewport.height + 2 * SCROLL_STEP - LANE_HEAD;
 
   const locate = (taskId: number) => {
+    if (!measured) return null;
     for (const lane of lanes) {
       const index = lane.tasks.findIndex((task) => task.id === taskId);
       if (index >= 0) return { top: lane.stack.tops[index]!, bottom: LANE_HEAD + lane.stack.tops[index]! + lane.shapes[index]!.height };
@@ -98,7 +107,7 @@ export function Board(props: BoardProps) {
           <Lane
             key={lane.status}
             lane={lane}
-            {...cardsBetween(lane.stack, from, to)}
+            {...(measured ? cardsBetween(lane.stack, from, to) : NO_CARDS)}
             columnRef={i === 0 ? setFirstColumn : undefined}
             source={source}
             flags={flags}

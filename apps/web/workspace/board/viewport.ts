@@ -7,6 +7,8 @@ export interface Viewport {
   height: number;
   /** A column's width, as its cards are laid out. */
   width: number;
+  /** Whether the sizes are the view's own, read as it mounted, rather than assumed. */
+  measured: boolean;
 }
 
 /**
@@ -17,7 +19,17 @@ export interface Viewport {
 export const SCROLL_STEP = 200;
 
 /** What a view assumes before the first layout report: the window's height, a lane's width. */
-const BEFORE_LAYOUT = { top: 0, height: 900, width: 240 };
+const BEFORE_LAYOUT = { top: 0, height: 900, width: 240, measured: false };
+
+/** An element's content box, as a resize observer reports it; 0 where nothing is laid out. */
+function contentBox(element: HTMLElement): { width: number; height: number } {
+  const style = getComputedStyle(element);
+  const px = (value: string) => parseFloat(value) || 0;
+  return {
+    width: Math.max(0, element.clientWidth - px(style.paddingLeft) - px(style.paddingRight)),
+    height: Math.max(0, element.clientHeight - px(style.paddingTop) - px(style.paddingBottom)),
+  };
+}
 
 /**
  * One scroll subscription and one resize observation for a whole view. Sizes come
@@ -26,6 +38,17 @@ const BEFORE_LAYOUT = { top: 0, height: 900, width: 240 };
  */
 export function useViewport(scroller: HTMLElement | null, column: HTMLElement | null): Viewport {
   const [viewport, setViewport] = useState<Viewport>(() => ({ ...BEFORE_LAYOUT, height: window.innerHeight || BEFORE_LAYOUT.height }));
+
+  // Read once as the view mounts, before its first frame: cards are laid out for their
+  // real width from the start, not for an assumed one and then all of them again.
+  useLayoutEffect(() => {
+    if (!scroller || !column) return;
+    const height = contentBox(scroller).height;
+    const width = contentBox(column).width;
+    // Measuring before the paint is what a layout effect's state update is for.
+    // eslint-disable-next-line react-hooks/set-state-in-effect
+    setViewport((was) => ({ top: was.top, height: height || was.height, width: width || was.width, measured: true }));
+  }, [scroller, column]);
 
   useEffect(() => {
     if (!scroller) return;
@@ -52,7 +75,7 @@ export function useViewport(scroller: HTMLElement | null, column: HTMLElement | 
           else width = entry.contentRect.width;
         }
         const at = top ?? was.top;
-        return height === was.height && width === was.width && at === was.top ? was : { top: at, height, width };
+        return height === was.height && width === was.width && at === was.top ? was : { top: at, height, width, measured: was.measured };
       });
     });
     observer.observe(scroller);
