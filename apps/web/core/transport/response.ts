@@ -1,3 +1,4 @@
+import { readBody } from "./body";
 import { INVALID_ANSWER_TEXT, ServiceError, requestFailedText } from "./errors";
 
 /** A JSON object or array; every action answers with one. */
@@ -23,23 +24,11 @@ export async function checkResponse(response: Response): Promise<Answer> {
   return checkText(response, await response.text());
 }
 
-/**
- * The body as text, with `heard` called on each part of it as it arrives. Each part is
- * decoded as it comes (a character split between two parts waits for the next), so a
- * large answer is text by the time its last part is in.
- */
+/** The body as text, with `heard` called on each part of it as it arrives. */
 export async function readText(response: Response, heard?: () => void): Promise<string> {
   if (!heard || !response.body) return response.text();
-  const reader = response.body.getReader();
-  const decoder = new TextDecoder();
-  let text = "";
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    heard();
-    text += decoder.decode(value, { stream: true });
-  }
-  return text + decoder.decode();
+  const body = await readBody(response, heard);
+  return body.same ? "" : body.text;
 }
 
 /** The answer of a response whose text was read already, or the Service error it stands for. */

@@ -2,6 +2,7 @@ import { hostCredential } from "../host";
 import { INCOMPLETE_SIGN_IN_TEXT, NO_ANSWER_TEXT, NoAnswerError, SIGN_IN_TEXT, ServiceError } from "./errors";
 import { FEATURES_HEADER, REQUEST_ID_FEATURE, announces } from "./features";
 import { deviceApiOrigin } from "./origin";
+import { AnswerBytes, readBody } from "./body";
 import { type Answer, checkText, readText } from "./response";
 
 export type ActionBody = Readonly<Record<string, unknown>> | FormData;
@@ -106,8 +107,8 @@ export function createTransport(options: TransportOptions = {}): Transport {
   let access = "";
   let pendingRefresh: Promise<void> | null = null;
   // The periodic refresh mostly brings back the very same workspace: an answer
-  // with the text of the last one is that answer itself, not parsed again.
-  let lastState: { text: string; answer: Answer } | null = null;
+  // with the bytes of the last one is that answer itself, neither decoded nor parsed again.
+  let lastState: { bytes: AnswerBytes; answer: Answer } | null = null;
   // Whether the server that answered last keeps request ids, as it said in that answer. Any
   // other server gets only the catalogue's headers: one it does not allow fails the
   // browser's CORS pre-flight, and with it the change.
@@ -158,19 +159,24 @@ export function createTransport(options: TransportOptions = {}): Transport {
     return response;
   }
 
-  async function readAnswer(action: string, response: Response, watch: RequestWatch): Promise<Answer> {
-    let text: string;
+  /** What a read ends with; a body lost on the way is no answer. */
+  async function reading<T>(read: Promise<T>, watch: RequestWatch): Promise<T> {
     try {
-      text = await readText(response, watch.heard);
+      return await read;
     } catch (reason) {
       const failure = noAnswer(reason, watch.signal);
       if (failure instanceof NoAnswerError) reached(false);
       throw failure;
     }
-    if (action !== "state") return checkText(response, text);
-    if (response.ok && lastState?.text === text) return lastState.answer;
-    const answer = checkText(response, text);
-    lastState = { text, answer };
+  }
+
+  async function readAnswer(action: string, response: Response, watch: RequestWatch): Promise<Answer> {
+    if (action !== "state") return checkText(response, await reading(readText(response, watch.heard), watch));
+    const previous = response.ok ? lastState : null;
+    const body = await reading(readBody(response, watch.heard, previous?.bytes), watch);
+    if (body.same) return previous!.answer;
+    const answer = checkText(response, body.text);
+    lastState = { bytes: body.bytes, answer };
     return answer;
   }
 
