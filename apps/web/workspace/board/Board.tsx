@@ -6,7 +6,7 @@ import { useLatest } from "../../shared/useLatest";
 import { StatusChip } from "../chips";
 import type { Snapshot, Task } from "../shell";
 import { CardActionsContext, useStableCardActions, type ViewOperations } from "./actions";
-import { shapeCache, type CardShape } from "./anatomy";
+import { cardHeight, cardShape, type CardShape } from "./anatomy";
 import { CardColumn } from "./CardColumn";
 import { cardProps, useCardSource, type CardFlags, type CardSource } from "./cards";
 import { boardLanes, droppedTask } from "./lanes";
@@ -36,21 +36,22 @@ export const LANE_HEAD = 48;
 interface LaneColumn {
   status: Status;
   tasks: Task[];
-  shapes: CardShape[];
   stack: Stack;
 }
 
 /**
  * A lane's column, kept while its tasks are the same objects in the same order (the
  * snapshot cache keeps unchanged records), so a refresh renders only the lanes it changed.
+ * Only heights are counted for the whole lane; a card's rows, when it is shown.
  */
-function laneKeeper(shapeOf: (task: Task) => CardShape) {
+function laneKeeper(heightOf: (task: Task) => number) {
   const kept = new Map<Status, LaneColumn>();
   return (status: Status, tasks: Task[]): LaneColumn => {
     const was = kept.get(status);
     if (was && was.tasks.length === tasks.length && was.tasks.every((task, i) => task === tasks[i])) return was;
-    const shapes = tasks.map(shapeOf);
-    const lane = { status, tasks, shapes, stack: stackOf(shapes.map((shape) => shape.height), CARD_GAP) };
+    const heights = new Array<number>(tasks.length);
+    for (let i = 0; i < tasks.length; i++) heights[i] = heightOf(tasks[i]!);
+    const lane = { status, tasks, stack: stackOf(heights, CARD_GAP) };
     kept.set(status, lane);
     return lane;
   };
@@ -58,7 +59,7 @@ function laneKeeper(shapeOf: (task: Task) => CardShape) {
 
 /** A lane before the board has read its width: its head, and no card laid out yet. */
 function unshapedLane(status: Status, tasks: Task[]): LaneColumn {
-  return { status, tasks, shapes: [], stack: stackOf(new Array<number>(tasks.length).fill(0), CARD_GAP) };
+  return { status, tasks, stack: stackOf(new Array<number>(tasks.length).fill(0), CARD_GAP) };
 }
 
 const NO_CARDS = { start: 0, end: 0 };
@@ -74,7 +75,15 @@ export function Board(props: BoardProps) {
   const viewport = useViewport(scroller, firstColumn);
 
   // Every lane is as wide as the others, so one column's width sizes every card.
-  const laneOf = useMemo(() => laneKeeper(shapeCache(viewport.width, source.comments, source.today, false)), [viewport.width, source]);
+  const shapeOf = useMemo(() => {
+    const { comments, today } = source;
+    const width = viewport.width;
+    return {
+      height: (task: Task) => cardHeight(task, comments.get(task.id) ?? 0, today, false, width),
+      rows: (task: Task) => cardShape(task, comments.get(task.id) ?? 0, today, false, width),
+    };
+  }, [viewport.width, source]);
+  const laneOf = useMemo(() => laneKeeper(shapeOf.height), [shapeOf]);
   const { measured } = viewport;
   const lanes = useMemo(() => boardLanes(tasks).map(({ status, tasks }) => (measured ? laneOf : unshapedLane)(status, tasks)), [tasks, laneOf, measured]);
   // The band of the board's content whose cards are mounted, lane heads excluded.
@@ -85,7 +94,7 @@ export function Board(props: BoardProps) {
     if (!measured) return null;
     for (const lane of lanes) {
       const index = lane.tasks.findIndex((task) => task.id === taskId);
-      if (index >= 0) return { top: lane.stack.tops[index]!, bottom: LANE_HEAD + lane.stack.tops[index]! + lane.shapes[index]!.height };
+      if (index >= 0) return { top: lane.stack.tops[index]!, bottom: LANE_HEAD + lane.stack.tops[index + 1]! - CARD_GAP };
     }
     return null;
   };
@@ -110,6 +119,7 @@ export function Board(props: BoardProps) {
             {...(measured ? cardsBetween(lane.stack, from, to) : NO_CARDS)}
             columnRef={i === 0 ? setFirstColumn : undefined}
             source={source}
+            rowsOf={shapeOf.rows}
             flags={flags}
             canAdd={!isViewer}
             onAdd={handlers.add}
@@ -128,14 +138,16 @@ interface LaneProps {
   end: number;
   columnRef?: Ref<HTMLDivElement>;
   source: CardSource;
+  /** The rows of a card as shown. */
+  rowsOf(task: Task): CardShape;
   flags: CardFlags;
   canAdd: boolean;
   onAdd(status: Status): void;
   onDrop(status: Status, event: DragEvent): void;
 }
 
-const Lane = memo(function Lane({ lane, start, end, columnRef, source, flags, canAdd, onAdd, onDrop }: LaneProps) {
-  const { status, tasks, shapes, stack } = lane;
+const Lane = memo(function Lane({ lane, start, end, columnRef, source, rowsOf, flags, canAdd, onAdd, onDrop }: LaneProps) {
+  const { status, tasks, stack } = lane;
   const [over, setOver] = useState(false);
   return (
     <section
@@ -170,7 +182,7 @@ const Lane = memo(function Lane({ lane, start, end, columnRef, source, flags, ca
         range={{ start, end }}
         className="lane-cards"
         columnRef={columnRef}
-        renderCard={(task, index) => <TaskCard {...cardProps(task, source, flags, shapes[index]!)} />}
+        renderCard={(task) => <TaskCard {...cardProps(task, source, flags, rowsOf(task))} />}
       />
       {canAdd && (
         <button type="button" className="lane-foot-add" onClick={() => onAdd(status)}>

@@ -1,12 +1,17 @@
 import { describe, expect, it } from "vitest";
 import { fixtureTask } from "../shell/fixture";
-import { cardShape, shapeCache, titleLines } from "./anatomy";
+import { cardHeight, cardShape, shapeCache, titleLines } from "./anatomy";
 
 const TODAY = "2026-03-10";
 const checks = (done: number, total: number) => Array.from({ length: total }, (_, i) => ({ text: `Step ${i}`, done: i < done }));
 // A card 240 px wide has 212 px for its text.
-const shape = (fields: Parameters<typeof fixtureTask>[1], { list = false, comments = 0, width = 240 } = {}) =>
-  cardShape(fixtureTask(1, { title: "Short", ...fields }), comments, TODAY, list, width);
+const shape = (fields: Parameters<typeof fixtureTask>[1], { list = false, comments = 0, width = 240 } = {}) => {
+  const task = fixtureTask(1, { title: "Short", ...fields });
+  const counted = cardShape(task, comments, TODAY, list, width);
+  // The height a column counts without the rows is the same.
+  expect(cardHeight(task, comments, TODAY, list, width)).toBe(counted.height);
+  return counted;
+};
 
 describe("a card's rows", () => {
   it.each([

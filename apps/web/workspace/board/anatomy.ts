@@ -57,18 +57,36 @@ function metaWidth(task: Task, comments: number, today: string): number {
   return width + CHIP + (Math.min(people, SHOWN_ASSIGNEES) - (people > SHOWN_ASSIGNEES ? 0 : 1)) * CHIP_STEP;
 }
 
+/** The cover's height on a card with `inner` pixels for its content; 0 without one, and always on the List. */
+function coverOf(task: Task, list: boolean, inner: number): number {
+  return !list && typeof task.art === "string" && task.art !== "" ? Math.round(Math.min(CARD.coverMax, inner / CARD.coverRatio)) : 0;
+}
+
+/** The card's height from its rows: those counted, the cover, the badges, the checklist bar, with a gap between each. */
+function heightOf(task: Task, list: boolean, lines: 1 | 2, meta: 1 | 2, cover: number): number {
+  const sync = typeof task.sync === "string" && task.sync !== "" && task.sync !== "synced";
+  let height = CARD.frame + CARD.top;
+  height += CARD.rowGap + lines * CARD.titleLine;
+  height += CARD.rowGap + CARD.metaRule + meta * CARD.metaLine + (meta - 1) * CARD.metaLineGap;
+  if (cover) height += CARD.rowGap + cover;
+  if (list || task.tag !== "" || sync) height += CARD.rowGap + CARD.badges;
+  if (!list && task.checks.length > 0) height += CARD.rowGap + CARD.bar;
+  return height;
+}
+
 /** The rows of a stacked card `width` pixels wide, and its height; the List's have no cover or bar, and always badges. */
 export function cardShape(task: Task, comments: number, today: string, list: boolean, width: number): CardShape {
   const inner = Math.max(0, width - CARD.sides);
-  const sync = typeof task.sync === "string" && task.sync !== "" && task.sync !== "synced";
-  const cover = !list && typeof task.art === "string" && task.art !== "" ? Math.round(Math.min(CARD.coverMax, inner / CARD.coverRatio)) : 0;
+  const cover = coverOf(task, list, inner);
   const lines = titleLines(task.title, inner);
   const meta: 1 | 2 = metaWidth(task, comments, today) <= inner ? 1 : 2;
-  const rows = [CARD.top, lines * CARD.titleLine, CARD.metaRule + meta * CARD.metaLine + (meta - 1) * CARD.metaLineGap];
-  if (cover) rows.push(cover);
-  if (list || task.tag !== "" || sync) rows.push(CARD.badges);
-  if (!list && task.checks.length > 0) rows.push(CARD.bar);
-  return { titleLines: lines, metaLines: meta, cover, height: CARD.frame + rows.reduce((sum, row) => sum + row + CARD.rowGap, -CARD.rowGap) };
+  return { titleLines: lines, metaLines: meta, cover, height: heightOf(task, list, lines, meta, cover) };
+}
+
+/** `cardShape`'s height alone, for the many cards a column counts without showing them. */
+export function cardHeight(task: Task, comments: number, today: string, list: boolean, width: number): number {
+  const inner = Math.max(0, width - CARD.sides);
+  return heightOf(task, list, titleLines(task.title, inner), metaWidth(task, comments, today) <= inner ? 1 : 2, coverOf(task, list, inner));
 }
 
 /**
