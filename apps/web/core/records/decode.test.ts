@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { SnapshotError, decodeSnapshot, decodeSnapshotInSlices, isSnapshotAnswer } from "./decode";
+import { RECORD_TABLES, SnapshotError, decodeSnapshot, decodeSnapshotInSlices, isSnapshotAnswer } from "./decode";
 import { snapshotJson } from "./fixture";
 import { editTask } from "./tasks";
 
@@ -97,6 +97,46 @@ describe("decodeSnapshot", () => {
     expect(() => decodeSnapshot(without("tasks"))).toThrow(
       "The workspace from the server could not be read (tasks is missing). Please try again.",
     );
+  });
+});
+
+describe("the records checked by name", () => {
+  // Where each table's record sits in the fixture.
+  const RECORDS: Record<keyof typeof RECORD_TABLES, [path: string, pick: (json: Record<string, unknown>) => Record<string, unknown>]> = {
+    task: ["tasks[0]", (j) => (j.tasks as Record<string, unknown>[])[0]!],
+    check: ["tasks[0].checks[0]", (j) => (j.tasks as { checks: Record<string, unknown>[] }[])[0]!.checks[0]!],
+    attachment: ["tasks[0].attachments[0]", (j) => (j.tasks as { attachments: Record<string, unknown>[] }[])[0]!.attachments[0]!],
+    feed: ["feed[0]", (j) => (j.feed as Record<string, unknown>[])[0]!],
+  };
+  const VALUES: unknown[] = [undefined, null, "7", 7, 7.5, true, [], {}];
+  const fits = (value: unknown, kind: string) =>
+    kind === "integer" ? Number.isInteger(value) : kind === "list" ? Array.isArray(value) : typeof value === kind;
+  const cases = Object.entries(RECORD_TABLES).flatMap(([name, fields]) =>
+    fields.flatMap(([key, kind, nullable]) => VALUES.map((value) => [name as keyof typeof RECORD_TABLES, key, kind, nullable === "nullable", value] as const)),
+  );
+
+  it.each(cases)("%s.%s (%s, may be null: %s) given %j: refused exactly as its table says", (name, key, kind, nullable, value) => {
+    const json = snapshotJson();
+    const [path, pick] = RECORDS[name];
+    const record = pick(json);
+    if (value === undefined) delete record[key];
+    else record[key] = value;
+    const fine = (value === null && nullable) || (value !== null && value !== undefined && fits(value, kind));
+    if (fine) expect(() => decodeSnapshot(json)).not.toThrow();
+    else expect(() => decodeSnapshot(json)).toThrow(`${path}.${key} ${value === undefined ? "is missing" : "is not"}`);
+  });
+
+  it.each<[string, (task: Record<string, unknown>) => void, string | null]>([
+    ["an assignee id that is text", (t) => (t.assignees = [1, "2"]), "tasks[0].assignees[1] is not a whole number"],
+    ["assignees that are null", (t) => (t.assignees = null), null],
+    ["a check item that is a number", (t) => (t.checks = [{ text: "a", done: true }, 3]), "tasks[0].checks[1] is not an object"],
+    ["attachments that are an object", (t) => (t.attachments = {}), "tasks[0].attachments is not a list"],
+    ["an attachment that is a list", (t) => (t.attachments = [[5, "a.png", 1]]), "tasks[0].attachments[0] is not an object"],
+  ])("a task with %s", (_, spoil, text) => {
+    const json = snapshotJson();
+    spoil((json.tasks as Record<string, unknown>[])[0]!);
+    if (text === null) expect(() => decodeSnapshot(json)).not.toThrow();
+    else expect(() => decodeSnapshot(json)).toThrow(text);
   });
 });
 

@@ -47,6 +47,9 @@ const FEED: readonly Field[] = [
 
 type Json = Record<string, unknown>;
 
+/** The tables of the records checked by name too, for the tests that hold the two to each other. */
+export const RECORD_TABLES = { task: TASK, check: CHECK, attachment: ATTACHMENT, feed: FEED } as const;
+
 function isObject(value: unknown): value is Json {
   return typeof value === "object" && value !== null && !Array.isArray(value);
 }
@@ -166,7 +169,62 @@ const checkId: Check = (item) => checkValue(item, "integer");
 const checkText: Check = (item) => checkValue(item, "string");
 const checkAttachment: Check = (item) => checkRecord(item, ATTACHMENT);
 
+// The records a workspace has thousands of, passed by reading their keys by name: each
+// says what its table above says, and one that does not pass is checked again by the
+// table, which finds what is wrong. Keys read through a table are many times slower.
+const idOrNull = (value: unknown) => value === null || Number.isInteger(value);
+const textOrNull = (value: unknown) => value === null || typeof value === "string";
+
+function passesCheck(item: unknown): boolean {
+  return isObject(item) && typeof item.text === "string" && typeof item.done === "boolean";
+}
+
+function passesAttachment(item: unknown): boolean {
+  return isObject(item) && Number.isInteger(item.id) && typeof item.name === "string" && Number.isInteger(item.uploader);
+}
+
+function passesOptional(value: unknown, each: (item: unknown) => boolean): boolean {
+  if (value === undefined || value === null) return true;
+  if (!Array.isArray(value)) return false;
+  for (let i = 0; i < value.length; i++) if (!each(value[i])) return false;
+  return true;
+}
+
+function passesTask(task: Json): boolean {
+  return (
+    Number.isInteger(task.id) &&
+    Number.isInteger(task.version) &&
+    idOrNull(task.project) &&
+    typeof task.title === "string" &&
+    typeof task.description === "string" &&
+    typeof task.priority === "string" &&
+    typeof task.status === "string" &&
+    idOrNull(task.assignee) &&
+    textOrNull(task.start_date) &&
+    textOrNull(task.due) &&
+    typeof task.tag === "string" &&
+    Number.isInteger(task.creator) &&
+    Array.isArray(task.checks) &&
+    passesOptional(task.checks, passesCheck) &&
+    passesOptional(task.assignees, Number.isInteger) &&
+    passesOptional(task.attachments, passesAttachment)
+  );
+}
+
+function passesFeed(entry: unknown): boolean {
+  return (
+    isObject(entry) &&
+    Number.isInteger(entry.id) &&
+    Number.isInteger(entry.task) &&
+    typeof entry.kind === "string" &&
+    Number.isInteger(entry.author) &&
+    typeof entry.body === "string" &&
+    typeof entry.created_at === "string"
+  );
+}
+
 const checkTask: Check = (value) => {
+  if (isObject(value) && passesTask(value)) return null;
   if (!isObject(value)) return checkValue(value, "object");
   return (
     checkFields(value, TASK) ??
@@ -178,7 +236,7 @@ const checkTask: Check = (value) => {
 
 const checkSpace: Check = (item) => checkRecord(item, SPACE);
 const checkProject: Check = (item) => checkRecord(item, PROJECT);
-const checkFeed: Check = (item) => checkRecord(item, FEED);
+const checkFeed: Check = (item) => (passesFeed(item) ? null : checkRecord(item, FEED));
 const checkMember: Check = (item) => {
   if (!isObject(item)) return checkValue(item, "object");
   return checkFields(item, MEMBER) ?? optionalList(item, "projects", checkId);
