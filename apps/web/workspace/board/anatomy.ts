@@ -45,14 +45,23 @@ export function titleLines(title: string, width: number): 1 | 2 {
   return title.length * TITLE_CHAR <= width ? 1 : 2;
 }
 
+/** An icon with a count or a date of `chars` characters beside it. */
+const counted = (chars: number) => META_ICON + chars * META_CHAR + META_GAP;
+const digits = (n: number) => (n < 10 ? 1 : n < 100 ? 2 : String(n).length);
+
+function doneChecks(checks: Task["checks"]): number {
+  let done = 0;
+  for (const check of checks) if (check.done) done++;
+  return done;
+}
+
 /** The meta row on one line: due date, comment count, checklist count and assignee chips, summed in place. */
 function metaWidth(task: Task, comments: number, today: string): number {
-  const count = (chars: number) => META_ICON + chars * META_CHAR + META_GAP;
   let width = 0;
   // "Today", or "Mar 5" read off the Day string.
-  if (task.due) width += count(task.due === today ? 5 : task.due.length === 10 ? (task.due[8] === "0" ? 5 : 6) : task.due.length);
-  if (comments > 0) width += count(String(comments).length);
-  if (task.checks.length > 0) width += count(String(task.checks.filter((check) => check.done).length).length + 1 + String(task.checks.length).length);
+  if (task.due) width += counted(task.due === today ? 5 : task.due.length === 10 ? (task.due[8] === "0" ? 5 : 6) : task.due.length);
+  if (comments > 0) width += counted(digits(comments));
+  if (task.checks.length > 0) width += counted(digits(doneChecks(task.checks)) + 1 + digits(task.checks.length));
   const people = Math.max(1, assigneesOf(task).length);
   return width + CHIP + (Math.min(people, SHOWN_ASSIGNEES) - (people > SHOWN_ASSIGNEES ? 0 : 1)) * CHIP_STEP;
 }
