@@ -23,15 +23,21 @@ export async function fetchSnapshot(spaceId: number, abandon: AbortSignal, send:
   abandon.addEventListener("abort", stop, { once: true });
   let silent = false;
   let timer: ReturnType<typeof setTimeout> | undefined;
-  // The clock starts with the request and again each time the server is heard from.
+  // The clock starts with the request and again each time the server is heard from. A large
+  // answer comes in hundreds of parts: each only notes the time, and the one timer looks at it.
+  let lastHeard = Date.now();
   const heard = () => {
-    clearTimeout(timer);
+    lastHeard = Date.now();
+  };
+  const watch = (wait: number) => {
     timer = setTimeout(() => {
+      const quiet = Date.now() - lastHeard;
+      if (quiet < SNAPSHOT_SILENCE_LIMIT_MS) return watch(SNAPSHOT_SILENCE_LIMIT_MS - quiet);
       silent = true;
       stop();
-    }, SNAPSHOT_SILENCE_LIMIT_MS);
+    }, wait);
   };
-  heard();
+  watch(SNAPSHOT_SILENCE_LIMIT_MS);
   try {
     const answer = await new Promise<Answer>((resolve, reject) => {
       callOff.signal.addEventListener("abort", () => reject(silent ? new NoAnswerError(SNAPSHOT_TOO_SLOW) : new Error("Fetch abandoned.")), {

@@ -176,14 +176,14 @@ describe("task work that finds no server", () => {
 });
 
 describe("the kept workspace", () => {
-  // The workspace is kept once it is on screen.
-  const ONE_FRAME = 20;
+  // The workspace is kept once the page is idle: after two frames close together here.
+  const TWO_FRAMES = 40;
 
   it("opens, offline, when a start finds no server, for the session that kept it only", async () => {
     const store = memoryStore(true);
     const first = renderSession(send, () => snapshotOf(7, { tasks: [{ ...TASK, title: "Kept for later" }] }), undefined, undefined, memoryKeeper(true, "mine", store));
     await flush();
-    await flush(ONE_FRAME);
+    await flush(TWO_FRAMES);
     expect(first.states()).toEqual([null]);
     cleanup();
 
@@ -206,7 +206,7 @@ describe("the kept workspace", () => {
     const store = memoryStore(true);
     renderSession(send, () => snapshotOf(7), undefined, undefined, memoryKeeper(true, "mine", store));
     await flush();
-    await flush(ONE_FRAME);
+    await flush(TWO_FRAMES);
     expect(await store.keptWorkspace("mine")).toBeDefined();
     cleanup();
     renderSession(send, () => noServer(), undefined, undefined, memoryKeeper(true, "other", store));

@@ -22,20 +22,41 @@ export class AnswerBytes {
   }
 }
 
-/** Whether `part` is what `whole` holds from `at` on. */
-function sameBytes(part: Uint8Array, whole: Uint8Array, at: number): boolean {
-  if (at + part.byteLength > whole.byteLength) return false;
-  let i = 0;
-  // Four bytes at a time where both sides start on a word.
-  if ((part.byteOffset & 3) === 0 && ((whole.byteOffset + at) & 3) === 0) {
-    const words = part.byteLength >> 2;
-    const mine = new Uint32Array(part.buffer, part.byteOffset, words);
-    const theirs = new Uint32Array(whole.buffer, whole.byteOffset + at, words);
-    for (; i < words; i++) if (mine[i] !== theirs[i]) return false;
-    i = words << 2;
+/**
+ * The bytes of an answer as they arrive, laid out beside those of the previous one and
+ * compared four at a time, whatever sizes the parts come in.
+ */
+class Comparison {
+  private readonly beside: Uint8Array;
+  private readonly mine: Uint32Array;
+  private readonly theirs: Uint32Array;
+  /** Up to where the bytes are the same. */
+  private checked = 0;
+  private size = 0;
+
+  constructor(private readonly before: Uint8Array) {
+    this.beside = new Uint8Array(before.byteLength);
+    this.mine = new Uint32Array(this.beside.buffer, 0, before.byteLength >> 2);
+    this.theirs = new Uint32Array(before.buffer, before.byteOffset, before.byteLength >> 2);
   }
-  for (; i < part.byteLength; i++) if (part[i] !== whole[at + i]) return false;
-  return true;
+
+  /** Takes the next part; false once the bytes differ. */
+  add(part: Uint8Array): boolean {
+    if (this.size + part.byteLength > this.beside.byteLength) return false;
+    this.beside.set(part, this.size);
+    this.size += part.byteLength;
+    const words = this.size >> 2;
+    for (let i = this.checked >> 2; i < words; i++) if (this.mine[i] !== this.theirs[i]) return false;
+    this.checked = words << 2;
+    return true;
+  }
+
+  /** Whether all of the previous bytes came, and no others. */
+  whole(): boolean {
+    if (this.size !== this.before.byteLength) return false;
+    for (let i = this.checked; i < this.size; i++) if (this.beside[i] !== this.before[i]) return false;
+    return true;
+  }
 }
 
 /** A body read whole: byte for byte the previous one, or new, with its text. */
@@ -55,24 +76,22 @@ export async function readBody(response: Response, heard?: () => void, previous?
   const reader = response.body.getReader();
   const decoder = new TextDecoder();
   const before = previous?.whole();
+  let comparison = before ? new Comparison(before) : null;
   const parts: Uint8Array[] = [];
-  let size = 0;
-  let same = before !== undefined;
   let text = "";
   for (;;) {
     const { done, value } = await reader.read();
     if (done) break;
     heard?.();
     parts.push(value);
-    if (same && !sameBytes(value, before!, size)) {
-      same = false;
+    if (comparison && !comparison.add(value)) {
+      comparison = null;
       for (const part of parts.slice(0, -1)) text += decoder.decode(part, { stream: true });
     }
-    size += value.byteLength;
-    if (!same) text += decoder.decode(value, { stream: true });
+    if (!comparison) text += decoder.decode(value, { stream: true });
   }
-  if (same && size === before!.byteLength) return { same: true };
+  if (comparison?.whole()) return { same: true };
   // The same bytes, cut short: all of them are decoded now.
-  if (same) for (const part of parts) text += decoder.decode(part, { stream: true });
+  if (comparison) for (const part of parts) text += decoder.decode(part, { stream: true });
   return { same: false, text: text + decoder.decode(), bytes: new AnswerBytes(parts) };
 }

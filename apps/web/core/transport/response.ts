@@ -1,4 +1,4 @@
-import { readBody } from "./body";
+import { AnswerBytes, readBody } from "./body";
 import { INVALID_ANSWER_TEXT, ServiceError, requestFailedText } from "./errors";
 
 /** A JSON object or array; every action answers with one. */
@@ -42,16 +42,17 @@ export function checkText(response: Response, text: string): Answer {
   return answer as Answer;
 }
 
-// The text each answer was parsed from, for as long as the answer lives: a workspace is
-// kept on disk as that text, which the store copies, instead of cloning every record.
-const texts = new WeakMap<object, string>();
+// The text each answer was parsed from, or its bytes, for as long as the answer lives: a
+// workspace is kept on disk as that text, which the store copies, instead of cloning every record.
+const texts = new WeakMap<object, string | AnswerBytes>();
 
-/** Notes that `answer` is what `text` parses to. */
-export function rememberText(answer: object, text: string): void {
+/** Notes that `answer` is what `text` (or the bytes of it) parses to. */
+export function rememberText(answer: object, text: string | AnswerBytes): void {
   texts.set(answer, text);
 }
 
 /** The text `answer` was parsed from, when it came from one. */
 export function answerText(answer: object): string | undefined {
-  return texts.get(answer);
+  const text = texts.get(answer);
+  return text instanceof AnswerBytes ? new TextDecoder().decode(text.whole()) : text;
 }

@@ -3,7 +3,7 @@ import { INCOMPLETE_SIGN_IN_TEXT, NO_ANSWER_TEXT, NoAnswerError, SIGN_IN_TEXT, S
 import { FEATURES_HEADER, REQUEST_ID_FEATURE, announces } from "./features";
 import { deviceApiOrigin } from "./origin";
 import { AnswerBytes, readBody } from "./body";
-import { type Answer, checkText, readText } from "./response";
+import { type Answer, checkText, readText, rememberText } from "./response";
 
 export type ActionBody = Readonly<Record<string, unknown>> | FormData;
 
@@ -176,6 +176,8 @@ export function createTransport(options: TransportOptions = {}): Transport {
     const body = await reading(readBody(response, watch.heard, previous?.bytes), watch);
     if (body.same) return previous!.answer;
     const answer = checkText(response, body.text);
+    // The bytes are kept to compare with anyway: they stand for the text, which can go.
+    rememberText(answer, body.bytes);
     lastState = { bytes: body.bytes, answer };
     return answer;
   }

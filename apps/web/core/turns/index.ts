@@ -27,15 +27,36 @@ export function afterNextFrame(step: () => void): () => void {
 
 /** The longest work that only keeps things waits for an idle moment. */
 const IDLE_WAIT_MS = 2000;
+/** Two frames this close together had no long work between them. */
+const QUIET_FRAME_MS = 25;
 
 /**
- * Runs `step` once the page has nothing else to do, at the latest after IDLE_WAIT_MS;
- * where the engine has no idle callbacks, after the next frame. Returns its cancel.
+ * Runs `step` once the page has nothing else to do, at the latest after IDLE_WAIT_MS; where
+ * the engine has no idle callbacks (WebKit), after two frames drawn close together. Returns its cancel.
  */
 export function whenIdle(step: () => void): () => void {
-  if (typeof requestIdleCallback !== "function") return afterNextFrame(step);
-  const idle = requestIdleCallback(() => step(), { timeout: IDLE_WAIT_MS });
-  return () => cancelIdleCallback(idle);
+  if (typeof requestIdleCallback === "function") {
+    const idle = requestIdleCallback(() => step(), { timeout: IDLE_WAIT_MS });
+    return () => cancelIdleCallback(idle);
+  }
+  if (typeof requestAnimationFrame !== "function") return afterNextFrame(step);
+  const began = performance.now();
+  let last = -Infinity;
+  let frame = 0;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const look = (at: number) => {
+    if (at - last < QUIET_FRAME_MS || at - began > IDLE_WAIT_MS) {
+      timer = setTimeout(step);
+      return;
+    }
+    last = at;
+    frame = requestAnimationFrame(look);
+  };
+  frame = requestAnimationFrame(look);
+  return () => {
+    cancelAnimationFrame(frame);
+    clearTimeout(timer);
+  };
 }
 
 /** Resumes once the next frame is drawn, so what the last steps changed is on screen first. */

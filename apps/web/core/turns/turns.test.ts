@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { nextFrame, takingTurns } from ".";
+import { nextFrame, takingTurns, whenIdle } from ".";
 
 describe("takingTurns", () => {
   it("runs the steps a few to a task, in order, and starts again for later ones", async () => {
@@ -39,6 +39,26 @@ describe("nextFrame", () => {
       await vi.waitFor(() => expect(ran).toEqual(["a"]));
     } finally {
       vi.unstubAllGlobals();
+    }
+  });
+});
+
+describe("whenIdle", () => {
+  it("waits, without idle callbacks, for two frames drawn close together, and can be called off", async () => {
+    vi.useFakeTimers();
+    try {
+      const step = vi.fn();
+      whenIdle(step);
+      await vi.advanceTimersByTimeAsync(20);
+      expect(step).not.toHaveBeenCalled();
+      await vi.advanceTimersByTimeAsync(20);
+      expect(step).toHaveBeenCalledOnce();
+      const called = vi.fn();
+      whenIdle(called)();
+      await vi.advanceTimersByTimeAsync(100);
+      expect(called).not.toHaveBeenCalled();
+    } finally {
+      vi.useRealTimers();
     }
   });
 });
