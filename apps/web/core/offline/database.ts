@@ -24,12 +24,12 @@ function open(): Promise<Database> {
   });
 }
 
-/** A workspace kept by an earlier version, as the snapshot itself, reads as its text. */
+/** A workspace kept by an earlier version, as the snapshot itself, reads as the bytes of its text. */
 function fromEarlierForm(kept: KeptWorkspace | undefined): KeptWorkspace | undefined {
   const earlier = kept as (KeptWorkspace & { snapshot?: unknown }) | undefined;
-  if (!earlier || typeof earlier.answer === "string" || earlier.snapshot === undefined) return kept;
+  if (!earlier || earlier.snapshot === undefined) return kept;
   const { snapshot, ...rest } = earlier;
-  return { ...rest, answer: JSON.stringify(snapshot) };
+  return { ...rest, answer: new TextEncoder().encode(JSON.stringify(snapshot)) };
 }
 
 /** The store on the web view's IndexedDB; it survives closing, a crash and a restart. */

@@ -30,9 +30,9 @@ describe.each<[string, () => OfflineStore]>([
 ])("the store %s", (_, make) => {
   it("gives the kept workspace only to the session that kept it, one account at a time", async () => {
     const store = make();
-    const answer = JSON.stringify(snapshotJson());
+    const answer = new TextEncoder().encode(JSON.stringify(snapshotJson()));
     await store.keepWorkspace({ account: "A", tag: "t1", answer, keptAt: 1 });
-    expect((await store.keptWorkspace("t1"))?.answer).toBe(answer);
+    expect((await store.keptWorkspace("t1"))?.answer).toEqual(answer);
     expect(await store.keptWorkspace("t2")).toBeUndefined();
     expect(await store.keptWorkspace("")).toBeUndefined();
     await store.keepWorkspace({ account: "B", tag: "t2", answer, keptAt: 2 });
@@ -75,6 +75,6 @@ describe("the store on disk", () => {
     await db.put("workspaces", { account: "A", tag: "t1", snapshot, keptAt: 1 });
     db.close();
     const kept = await indexedStore().keptWorkspace("t1");
-    expect(decodeSnapshot(JSON.parse(kept!.answer))).toEqual(snapshot);
+    expect(decodeSnapshot(JSON.parse(new TextDecoder().decode(kept!.answer)))).toEqual(snapshot);
   });
 });

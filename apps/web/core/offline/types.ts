@@ -16,10 +16,10 @@ export interface KeptWorkspace {
   /** The digest of the refresh token of the session that kept it. */
   readonly tag: string;
   /**
-   * The snapshot as the text of the server's answer: the store copies a text at little
-   * cost, where a snapshot's records would be cloned one by one on the page's thread.
+   * The snapshot as the bytes of the server's answer: the store copies bytes at little
+   * cost, where a snapshot's records, or even its text, take long on the page's thread.
    */
-  readonly answer: string;
+  readonly answer: Uint8Array;
   readonly keptAt: number;
 }
 

@@ -2,22 +2,22 @@ import type { QueryClient } from "@tanstack/react-query";
 import { useEffect, useRef } from "react";
 import { accountKey } from "../offline";
 import { answerOf, decodeSnapshotInSlices, type Snapshot } from "../records";
-import { answerText, isNoAnswer, rememberText } from "../transport";
+import { AnswerBytes, answerBytes, isNoAnswer, rememberSource } from "../transport";
 import { nextTask, whenIdle } from "../turns";
 import { boardKey } from "./cache";
 import type { Keeper } from "./keeper";
 
-/** The snapshot as the text it was read from; one made here (a test's) is written out. */
-function textOf(snapshot: Snapshot): string {
+/** The snapshot as the bytes it was read from; one made here (a test's) is written out. */
+function bytesOf(snapshot: Snapshot): Uint8Array {
   const answer = answerOf(snapshot);
-  return (answer && answerText(answer)) ?? JSON.stringify(snapshot);
+  return (answer && answerBytes(answer)) ?? new TextEncoder().encode(JSON.stringify(snapshot));
 }
 
-/** The kept text read back, checked as strictly as an answer; a damaged one is no workspace. */
-async function readKept(text: string): Promise<Snapshot | undefined> {
+/** The kept bytes read back, checked as strictly as an answer; damaged ones are no workspace. */
+async function readKept(bytes: Uint8Array): Promise<Snapshot | undefined> {
   try {
-    const answer: unknown = JSON.parse(text);
-    if (typeof answer === "object" && answer !== null) rememberText(answer, text);
+    const answer: unknown = JSON.parse(new TextDecoder().decode(bytes));
+    if (typeof answer === "object" && answer !== null) rememberSource(answer, new AnswerBytes([bytes]));
     return await decodeSnapshotInSlices(answer, nextTask);
   } catch {
     return undefined;
@@ -39,7 +39,7 @@ export function useKeptWorkspace(keeper: Keeper, cache: QueryClient, openId: num
     const cancel = whenIdle(() => {
       void keeper.sessionTag().then((tag) => {
         if (!current || tag === "") return;
-        return store.keepWorkspace({ account: accountKey(keeper.origin(), data), tag, answer: textOf(data), keptAt: Date.now() });
+        return store.keepWorkspace({ account: accountKey(keeper.origin(), data), tag, answer: bytesOf(data), keptAt: Date.now() });
       });
     });
     return () => {

@@ -38,21 +38,22 @@ export function checkText(response: Response, text: string): Answer {
     throw new ServiceError(field(answer, "message") ?? requestFailedText(response.status), response.status, field(answer, "code"));
   }
   if (typeof answer !== "object" || answer === null) throw new ServiceError(INVALID_ANSWER_TEXT, response.status);
-  rememberText(answer, text);
+  rememberSource(answer, text);
   return answer as Answer;
 }
 
-// The text each answer was parsed from, or its bytes, for as long as the answer lives: a
-// workspace is kept on disk as that text, which the store copies, instead of cloning every record.
-const texts = new WeakMap<object, string | AnswerBytes>();
+// What each answer was parsed from, for as long as the answer lives: a workspace is kept
+// on disk as those bytes, which the store copies at little cost, instead of cloning every record.
+const sources = new WeakMap<object, string | AnswerBytes>();
 
-/** Notes that `answer` is what `text` (or the bytes of it) parses to. */
-export function rememberText(answer: object, text: string | AnswerBytes): void {
-  texts.set(answer, text);
+/** Notes that `answer` is what `source` (a text, or its bytes) parses to. */
+export function rememberSource(answer: object, source: string | AnswerBytes): void {
+  sources.set(answer, source);
 }
 
-/** The text `answer` was parsed from, when it came from one. */
-export function answerText(answer: object): string | undefined {
-  const text = texts.get(answer);
-  return text instanceof AnswerBytes ? new TextDecoder().decode(text.whole()) : text;
+/** The bytes of the text `answer` was parsed from, when it came from one. */
+export function answerBytes(answer: object): Uint8Array | undefined {
+  const source = sources.get(answer);
+  if (source === undefined) return undefined;
+  return source instanceof AnswerBytes ? source.whole() : new TextEncoder().encode(source);
 }

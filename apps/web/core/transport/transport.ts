@@ -3,7 +3,7 @@ import { INCOMPLETE_SIGN_IN_TEXT, NO_ANSWER_TEXT, NoAnswerError, SIGN_IN_TEXT, S
 import { FEATURES_HEADER, REQUEST_ID_FEATURE, announces } from "./features";
 import { deviceApiOrigin } from "./origin";
 import { AnswerBytes, readBody } from "./body";
-import { type Answer, checkText, readText, rememberText } from "./response";
+import { type Answer, checkText, readText, rememberSource } from "./response";
 
 export type ActionBody = Readonly<Record<string, unknown>> | FormData;
 
@@ -177,7 +177,7 @@ export function createTransport(options: TransportOptions = {}): Transport {
     if (body.same) return previous!.answer;
     const answer = checkText(response, body.text);
     // The bytes are kept to compare with anyway: they stand for the text, which can go.
-    rememberText(answer, body.bytes);
+    rememberSource(answer, body.bytes);
     lastState = { bytes: body.bytes, answer };
     return answer;
   }
