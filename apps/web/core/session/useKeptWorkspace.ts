@@ -1,5 +1,5 @@
 import type { QueryClient } from "@tanstack/react-query";
-import { useEffect, useRef } from "react";
+import { useDeferredValue, useEffect, useRef } from "react";
 import { accountKey } from "../offline";
 import { answerOf, decodeSnapshotInSlices, type Snapshot } from "../records";
 import { AnswerBytes, answerBytes, isNoAnswer, rememberSource } from "../transport";
@@ -32,21 +32,23 @@ async function readKept(bytes: Uint8Array): Promise<Snapshot | undefined> {
  */
 export function useKeptWorkspace(keeper: Keeper, cache: QueryClient, openId: number, data: Snapshot | undefined, error: unknown, resets: number) {
   const { store } = keeper;
+  // Deferred as the screen's snapshot is (it is drawn in the background), so the write
+  // waits until the workspace it keeps is on screen, and then for an idle moment.
+  const shown = useDeferredValue(data);
   useEffect(() => {
-    if (!data || !store.durable) return;
+    if (!shown || !store.durable) return;
     let current = true;
-    // Once the page is idle: nothing on screen waits for the write.
     const cancel = whenIdle(() => {
       void keeper.sessionTag().then((tag) => {
         if (!current || tag === "") return;
-        return store.keepWorkspace({ account: accountKey(keeper.origin(), data), tag, answer: bytesOf(data), keptAt: Date.now() });
+        return store.keepWorkspace({ account: accountKey(keeper.origin(), shown), tag, answer: bytesOf(shown), keptAt: Date.now() });
       });
     });
     return () => {
       current = false;
       cancel();
     };
-  }, [keeper, store, data]);
+  }, [keeper, store, shown]);
 
   // A reset since the look began makes its finding stale.
   const generation = useRef(resets);
