@@ -22,40 +22,40 @@ export class AnswerBytes {
   }
 }
 
+/** Whether this machine stores the low byte of a word first, as Uint32Array reads it. */
+const LOW_BYTE_FIRST = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+
 /**
- * The bytes of an answer as they arrive, laid out beside those of the previous one and
- * compared four at a time, whatever sizes the parts come in.
+ * The parts of an answer as they arrive, compared with the previous answer's bytes four at
+ * a time, whatever sizes the parts come in, and without copying them anywhere.
  */
 class Comparison {
-  private readonly beside: Uint8Array;
-  private readonly mine: Uint32Array;
-  private readonly theirs: Uint32Array;
-  /** Up to where the bytes are the same. */
-  private checked = 0;
-  private size = 0;
+  private readonly words: Uint32Array;
+  /** Up to where the bytes were the same. */
+  private at = 0;
 
   constructor(private readonly before: Uint8Array) {
-    this.beside = new Uint8Array(before.byteLength);
-    this.mine = new Uint32Array(this.beside.buffer, 0, before.byteLength >> 2);
-    this.theirs = new Uint32Array(before.buffer, before.byteOffset, before.byteLength >> 2);
+    this.words = new Uint32Array(before.buffer, before.byteOffset, before.byteLength >> 2);
   }
 
   /** Takes the next part; false once the bytes differ. */
   add(part: Uint8Array): boolean {
-    if (this.size + part.byteLength > this.beside.byteLength) return false;
-    this.beside.set(part, this.size);
-    this.size += part.byteLength;
-    const words = this.size >> 2;
-    for (let i = this.checked >> 2; i < words; i++) if (this.mine[i] !== this.theirs[i]) return false;
-    this.checked = words << 2;
+    const { before, words, at } = this;
+    const size = part.byteLength;
+    if (at + size > before.byteLength) return false;
+    let i = 0;
+    // Byte by byte up to a word of the previous answer, then a word at a time.
+    for (; i < size && (at + i) & 3; i++) if (part[i] !== before[at + i]) return false;
+    const view = new DataView(part.buffer, part.byteOffset, size);
+    for (; i + 4 <= size; i += 4) if (view.getUint32(i, LOW_BYTE_FIRST) !== words[(at + i) >> 2]) return false;
+    for (; i < size; i++) if (part[i] !== before[at + i]) return false;
+    this.at = at + size;
     return true;
   }
 
   /** Whether all of the previous bytes came, and no others. */
   whole(): boolean {
-    if (this.size !== this.before.byteLength) return false;
-    for (let i = this.checked; i < this.size; i++) if (this.beside[i] !== this.before[i]) return false;
-    return true;
+    return this.at === this.before.byteLength;
   }
 }
 
