@@ -1,3 +1,4 @@
+import { idleKeeping } from "../../apps/web/core/session/idle";
 import { boardViews } from "../../apps/web/workspace/board/views";
 import { WorkspaceScreen, type Save, type Snapshot } from "../../apps/web/workspace/shell";
 
@@ -11,5 +12,6 @@ const SCREENS = {
 
 /** The view in its workspace screen, which opens on the first project: the workload puts every task there. */
 export function viewInScreen(kind: "Board" | "List", data: Snapshot) {
-  return <WorkspaceScreen data={data} save={save} busy={false} offline={false} screens={SCREENS[kind]} />;
+  // Nothing waits in the outbox, as on a window that has reached the server.
+  return <WorkspaceScreen data={data} save={save} busy={false} offline={false} {...idleKeeping()} screens={SCREENS[kind]} />;
 }
