@@ -12,7 +12,7 @@ import { cardProps, useCardSource, type CardFlags, type CardSource } from "./car
 import { boardLanes, droppedTask } from "./lanes";
 import { cardsBetween, stackOf, type Stack } from "./stack";
 import { TaskCard } from "./TaskCard";
-import { SCROLL_STEP, useScrollToCard, useViewport } from "./viewport";
+import { SCROLL_STEP, useScrollToCard, useViewport, KeptSizes } from "./viewport";
 import { keepFocusedCardClearOfHead } from "./clearOfHead";
 import "./board.css";
 
@@ -63,6 +63,8 @@ function unshapedLane(status: Status, tasks: Task[]): LaneColumn {
 }
 
 const NO_CARDS = { start: 0, end: 0 };
+/** The lanes' sizes when a board was last shown, for the next one (the Board after the List). */
+const LANE_SIZES = new KeptSizes();
 
 /** The visible tasks in one lane per status; cards change status by drag and drop. */
 export function Board(props: BoardProps) {
@@ -72,7 +74,7 @@ export function Board(props: BoardProps) {
   const flags = useMemo<CardFlags>(() => ({ list: false, canMove: !isViewer, moveDisabled: inFlight }), [isViewer, inFlight]);
   const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
   const [firstColumn, setFirstColumn] = useState<HTMLDivElement | null>(null);
-  const viewport = useViewport(scroller, firstColumn);
+  const viewport = useViewport(scroller, firstColumn, LANE_SIZES);
 
   // Every lane is as wide as the others, so one column's width sizes every card.
   const shapeOf = useMemo(() => {

@@ -31,24 +31,45 @@ function contentBox(element: HTMLElement): { width: number; height: number } {
   };
 }
 
-/**
- * One scroll subscription and one resize observation for a whole view. Sizes come
- * only from the observer's reports, which arrive after the browser's own layout, and
- * the scroll handler reads the position alone: nothing here lays out the page.
- */
-export function useViewport(scroller: HTMLElement | null, column: HTMLElement | null): Viewport {
-  const [viewport, setViewport] = useState<Viewport>(() => ({ ...BEFORE_LAYOUT, height: window.innerHeight || BEFORE_LAYOUT.height }));
+/** The sizes a view last had, kept across its mounts: a view shown again starts from them. */
+export class KeptSizes {
+  width = 0;
+  height = 0;
 
-  // Read once as the view mounts, before its first frame: cards are laid out for their
-  // real width from the start, not for an assumed one and then all of them again.
+  note(width: number, height: number): void {
+    this.width = width;
+    this.height = height;
+  }
+}
+
+/**
+ * One scroll subscription and one resize observation for a whole view. Sizes come from
+ * the observer's reports, which arrive after the browser's own layout, and the scroll
+ * handler reads the position alone; only a view's first mount, with no `kept` sizes yet,
+ * reads its own before its first frame.
+ */
+export function useViewport(scroller: HTMLElement | null, column: HTMLElement | null, kept?: KeptSizes): Viewport {
+  const [viewport, setViewport] = useState<Viewport>(() =>
+    kept && kept.width > 0
+      ? { top: 0, height: kept.height, width: kept.width, measured: true }
+      : { ...BEFORE_LAYOUT, height: window.innerHeight || BEFORE_LAYOUT.height },
+  );
+
+  // Read once as the view first mounts, before its first frame: cards are laid out for
+  // their real width from the start, not for an assumed one and then all of them again.
+  const { measured } = viewport;
   useLayoutEffect(() => {
-    if (!scroller || !column) return;
+    if (!scroller || !column || measured) return;
     const height = contentBox(scroller).height;
     const width = contentBox(column).width;
     // Measuring before the paint is what a layout effect's state update is for.
     // eslint-disable-next-line react-hooks/set-state-in-effect
     setViewport((was) => ({ top: was.top, height: height || was.height, width: width || was.width, measured: true }));
-  }, [scroller, column]);
+  }, [scroller, column, measured]);
+
+  useEffect(() => {
+    if (kept && measured) kept.note(viewport.width, viewport.height);
+  }, [kept, measured, viewport.width, viewport.height]);
 
   useEffect(() => {
     if (!scroller) return;
