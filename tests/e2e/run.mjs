@@ -17,7 +17,7 @@ import { startCluster } from "../postgres/cluster.mjs";
 
 const root = fileURLToPath(new URL("../..", import.meta.url));
 // The files that wait longest start first, so that none of them is left running alone at the end.
-const LONGEST = ["faults", "tour", "git", "outbox", "security"];
+const LONGEST = ["tour", "faults-outage", "git", "outbox", "security"];
 const jobs = Number(process.env.ORBILO_E2E_JOBS ?? 4);
 
 function vitest(args, { env = process.env, quiet = false } = {}) {
