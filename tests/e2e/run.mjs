@@ -20,8 +20,11 @@ const root = fileURLToPath(new URL("../..", import.meta.url));
 const LONGEST = ["tour", "faults-outage", "git", "outbox", "security"];
 const jobs = Number(process.env.ORBILO_E2E_JOBS ?? 4);
 
+// Vitest's own entry point rather than npx, which costs a process and a third of a second per run.
+const VITEST = fileURLToPath(new URL("../../node_modules/vitest/vitest.mjs", import.meta.url));
+
 function vitest(args, { env = process.env, quiet = false } = {}) {
-  const child = spawn("npx", ["vitest", "run", "--config", "tests/e2e/vitest.config.ts", ...args], {
+  const child = spawn(process.execPath, [VITEST, "run", "--config", "tests/e2e/vitest.config.ts", ...args], {
     cwd: root,
     env,
     stdio: quiet ? ["ignore", "pipe", "pipe"] : "inherit",
@@ -45,12 +48,11 @@ if (unknown.length) {
   console.error(`No such journeys: ${unknown.map(file).join(", ")}`);
   process.exit(2);
 }
-const rank = (name) => (LONGEST.includes(name) ? LONGEST.indexOf(name) : LONGEST.length);
-const longestFirst = (a, b) => rank(a) - rank(b) || a.localeCompare(b);
+const rank = ({ name }) => (LONGEST.includes(name) ? LONGEST.indexOf(name) : LONGEST.length);
 const waiting = [
-  ...names.sort(longestFirst).map((name) => ({ name, postgres: false })),
-  ...onPostgres.sort(longestFirst).map((name) => ({ name, postgres: true })),
-];
+  ...names.map((name) => ({ name, postgres: false })),
+  ...onPostgres.map((name) => ({ name, postgres: true })),
+].sort((a, b) => rank(a) - rank(b) || a.name.localeCompare(b.name) || a.postgres - b.postgres);
 const label = ({ name, postgres }) => `${file(name)}${postgres ? " on PostgreSQL" : ""}`;
 
 // One cluster for every run on PostgreSQL; each run's set-up makes a database of its own in it.
