@@ -10,8 +10,11 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
 shift
 build=build-fuzz
+# A unity build (files compiled in batches): the sanitizers make each file's share of
+# the headers' code costly to compile again, and this build is never shipped.
 if [ ! -f "$build/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DORBILO_FUZZ=ON -DORBILO_BUILD_TESTS=OFF >/dev/null
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DORBILO_FUZZ=ON -DORBILO_BUILD_TESTS=OFF \
+    -DCMAKE_UNITY_BUILD=ON >/dev/null
 fi
 cmake --build "$build" --target fuzzers
 
