@@ -1,18 +1,16 @@
 // Work done while the server cannot be reached, through the loopback proxy that
 // breaks the link: kept in the window's outbox, shown at once, and sent once the
 // server answers again, exactly once and in order.
-import type { Browser, Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, describe, expect, inject, it } from "vitest";
-import { callAction, launchBrowser, openApp, registerAccount, signIn, type Account, type App } from "./harness";
-import { startFaultProxy, type FaultProxy } from "./harness/faultProxy";
+import type { Page } from "playwright-core";
+import { beforeAll, describe, expect, it } from "vitest";
+import { callAction, registerAccount, signIn, type Account } from "./harness";
+import { brokenLink } from "./harness/brokenLink";
 
 /** Long enough for the next refresh (12 s) to find the server back, on a loaded machine. */
 const RECOVERY_MS = 60_000;
 const KEPT = "Saved on this computer. Orbilo will send it when the server can be reached.";
 
-let proxy: FaultProxy;
-let browser: Browser;
-let app: App | undefined;
+const link = brokenLink();
 let owner: Account & { access: string; space: number; project: number };
 let mate: { access: string; name: string };
 
@@ -29,21 +27,7 @@ beforeAll(async () => {
   const { code } = (await callAction("invite", { space: owner.space, role: "member" }, owner.access)) as { code: string };
   await callAction("join", { code }, other.access);
   mate = { access: other.access, name: "Milo Mate" };
-  const server = new URL(inject("apiOrigin"));
-  proxy = await startFaultProxy({ host: "127.0.0.1", port: Number(server.port) });
-  browser = await launchBrowser([`--host-resolver-rules=MAP localhost:${server.port} 127.0.0.1:${proxy.port}`]);
 }, 120_000);
-
-afterEach(async () => {
-  proxy.set({ kind: "pass" });
-  await app?.context.close();
-  app = undefined;
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await proxy?.close();
-});
 
 const unique = (title: string) => `${title} ${Math.random().toString(36).slice(2, 8)}`;
 
@@ -70,7 +54,7 @@ async function createElsewhere(title: string): Promise<ServerTask> {
 }
 
 async function workspaceWindow(): Promise<Page> {
-  app = await openApp(browser);
+  const app = await link.open();
   const { page } = app;
   await signIn(page, owner);
   await page.getByRole("navigation", { name: "Workspace navigation" }).getByRole("button", { name: "All tasks", exact: true }).click();
@@ -103,7 +87,7 @@ describe("work while the server cannot be reached", () => {
     const page = await workspaceWindow();
     await page.getByRole("searchbox", { name: "Search tasks" }).waitFor();
 
-    proxy.set({ kind: "refuse" });
+    link.proxy.set({ kind: "refuse" });
     await createInEditor(page, first);
     await header(page).getByText("Offline", { exact: true }).waitFor();
     await createInEditor(page, second);
@@ -118,7 +102,7 @@ describe("work while the server cannot be reached", () => {
     expect(await list.getByRole("listitem").allTextContents()).toEqual([`New task “${first}”`, `New task “${second}”`, `Move “${first}” to Done`]);
     await page.getByRole("dialog").getByRole("button", { name: "Close" }).click();
 
-    proxy.set({ kind: "pass" });
+    link.proxy.set({ kind: "pass" });
     await waitingButton(page).waitFor({ state: "detached", timeout: RECOVERY_MS });
     await header(page).getByText("Offline", { exact: true }).waitFor({ state: "detached", timeout: RECOVERY_MS });
     const [made] = await serverTasks(first);
@@ -136,18 +120,18 @@ describe("work while the server cannot be reached", () => {
     await page.getByRole("searchbox", { name: "Search tasks" }).waitFor();
 
     // The pre-flight's answer passes whole; the create's, with the snapshot, is cut inside its first record.
-    proxy.set({ kind: "cut", afterBytes: 640 });
-    const cutBefore = proxy.counters().cut;
+    link.proxy.set({ kind: "cut", afterBytes: 640 });
+    const cutBefore = link.proxy.counters().cut;
     await page.getByRole("button", { name: "Add task" }).first().click();
     const dialog = page.getByRole("dialog");
     await dialog.getByRole("textbox", { name: "Task title" }).fill(title);
     await dialog.getByRole("button", { name: "Create task" }).click();
-    await proxy.until((counters) => counters.cut > cutBefore);
+    await link.proxy.until((counters) => counters.cut > cutBefore);
     await page.getByText(KEPT, { exact: true }).waitFor();
     // The server carried the change out; only its answer was lost.
     expect(await serverTasks(title)).toHaveLength(1);
 
-    proxy.set({ kind: "pass" });
+    link.proxy.set({ kind: "pass" });
     await waitingButton(page).waitFor({ state: "detached", timeout: RECOVERY_MS });
     expect(await serverTasks(title)).toHaveLength(1);
     await expect.poll(() => card(page, title).count(), { timeout: RECOVERY_MS }).toBe(1);
@@ -159,13 +143,13 @@ describe("work while the server cannot be reached", () => {
     const page = await workspaceWindow();
     await card(page, title).waitFor();
 
-    proxy.set({ kind: "refuse" });
+    link.proxy.set({ kind: "refuse" });
     await moveCard(page, title, "In Review");
     await page.getByText(KEPT, { exact: true }).waitFor();
     // Meanwhile another member moves it elsewhere.
     await callAction("task", { ...task, space: owner.space, status: "Blocked" }, mate.access);
 
-    proxy.set({ kind: "pass" });
+    link.proxy.set({ kind: "pass" });
     const stopped = header(page).locator(".waiting-button.stopped");
     await stopped.waitFor({ timeout: RECOVERY_MS });
     expect((await serverTasks(title))[0]?.status).toBe("Blocked");
@@ -189,7 +173,7 @@ describe("work while the server cannot be reached", () => {
     const page = await workspaceWindow();
     await card(page, title).waitFor();
 
-    proxy.set({ kind: "refuse" });
+    link.proxy.set({ kind: "refuse" });
     await card(page, title).dblclick();
     const editor = page.getByRole("dialog");
     await editor.getByRole("textbox", { name: "Comment" }).fill("Written before it went");
@@ -205,7 +189,7 @@ describe("work while the server cannot be reached", () => {
     );
     expect(refusal).not.toBe("");
 
-    proxy.set({ kind: "pass" });
+    link.proxy.set({ kind: "pass" });
     const stopped = header(page).locator(".waiting-button.stopped");
     await stopped.waitFor({ timeout: RECOVERY_MS });
     await stopped.click();

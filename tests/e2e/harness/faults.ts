@@ -4,10 +4,10 @@
 // the page (its snapshot fetches, its live sockets, the Offline notice).
 import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
-import type { Browser, Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, expect, inject } from "vitest";
-import { callAction, launchBrowser, openApp, registerAccount, seriousViolations, signIn, type Account, type App } from ".";
-import { startFaultProxy, type FaultProxy } from "./faultProxy";
+import type { Page } from "playwright-core";
+import { beforeAll, expect } from "vitest";
+import { callAction, registerAccount, seriousViolations, signIn, type Account } from ".";
+import { brokenLink } from "./brokenLink";
 
 /** Long enough for a silent link: the next 12 s tick plus the snapshot's time limit. */
 export const OUTAGE_MS = 60_000;
@@ -146,33 +146,16 @@ export const shown = (page: Page, title: string) => page.getByText(title, { exac
  * address and hour.
  */
 export function faultJourneys() {
-  let proxy: FaultProxy;
-  let browser: Browser;
-  let app: App | undefined;
+  const link = brokenLink();
   let workspace: Workspace;
 
   beforeAll(async () => {
     workspace = await freshWorkspace();
-    const server = new URL(inject("apiOrigin"));
-    proxy = await startFaultProxy({ host: "127.0.0.1", port: Number(server.port) });
-    // The client was built for the server's address; this browser reaches it through the proxy.
-    browser = await launchBrowser([`--host-resolver-rules=MAP localhost:${server.port} 127.0.0.1:${proxy.port}`]);
-  });
-
-  afterEach(async () => {
-    proxy.set({ kind: "pass" });
-    await app?.context.close();
-    app = undefined;
-  });
-
-  afterAll(async () => {
-    await browser?.close();
-    await proxy?.close();
   });
 
   return {
     get proxy() {
-      return proxy;
+      return link.proxy;
     },
     get workspace() {
       return workspace;
@@ -182,7 +165,7 @@ export function faultJourneys() {
      * `temporary`: a second window, which keeps nothing on disk and so no outbox.
      */
     async window({ temporary = false } = {}) {
-      app = await openApp(browser);
+      const app = await link.open();
       const { page } = app;
       await app.context.addInitScript(countSnapshotFetches);
       if (temporary) await app.context.addInitScript(markTemporaryProfile);
